@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tarvel {
+
+// Makes the display text of the first `count` bytes of `buffer`: each zero byte becomes a blank,
+// every other byte is kept. A count of 0 or less gives the empty text. Returns true when `text`
+// now differs from what it held before, so that an unchanged view need not be touched.
+bool BufferToText(const char* buffer, std::int64_t count, std::string& text);
+
+// Turns every zero byte of `bytes` into a blank, in place.
+void ZerosToBlanks(char* bytes, std::size_t count);
+
+}  // namespace tarvel

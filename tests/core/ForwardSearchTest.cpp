@@ -1,0 +1,352 @@
+#include "FileIo.h"
+#include "ForwardSearch.h"
+#include "RecordingWindow.h"
+#include "RegionEngine.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvel {
+namespace {
+
+using test::patternBytes;
+using test::RecordingWindow;
+using test::TempDir;
+
+const std::string NotFound = "Строка не найдена !";
+const std::string EnterText = "Введите строку для поиска !";
+
+// `bytes` with `text` written over it at `at`.
+std::string withText(std::string bytes, std::int64_t at, std::string_view text) {
+    bytes.replace(static_cast<std::size_t>(at), text.size(), text);
+    return bytes;
+}
+
+// A file of `size` zero bytes that takes no disk space, with `text` at `at`. Empty when the
+// file system cannot hold such a file.
+std::string sparseFile(const TempDir& dir, std::int64_t size, std::int64_t at,
+                       std::string_view text) {
+    const std::string path = dir.file("sparse");
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return {};
+    }
+    const bool ok = ::ftruncate(fd, static_cast<off_t>(size)) == 0 &&
+                    ::pwrite(fd, text.data(), text.size(), static_cast<off_t>(at)) ==
+                        static_cast<ssize_t>(text.size());
+    ::close(fd);
+    return ok ? path : std::string();
+}
+
+// The engine with its real work buffer, as the window drives it.
+class SearchBtnClickTest : public ::testing::Test {
+protected:
+    SearchBtnClickTest() { engine.adoptWorkBuffer(std::make_unique<char[]>(WorkBufferSize)); }
+    ~SearchBtnClickTest() override { engine.closeSource(); }
+
+    // Opens `path` and forgets what the open did, so each test sees only the search.
+    void open(const std::string& path) {
+        engine.fileName().userEdit(path);
+        ASSERT_TRUE(engine.state().FileOpened) << path;
+        window.clearLog();
+    }
+    void search(std::string_view text) { engine.SearchBtnClick(std::string(text)); }
+
+    TempDir dir;
+    RecordingWindow window;
+    RegionEngine engine{window};
+};
+
+TEST_F(SearchBtnClickTest, BlankInTheTextMatchesAZeroByte) {
+    open(dir.write("source", withText(patternBytes(100), 20, std::string_view("a\0b", 3))));
+    search("a b");
+    EXPECT_TRUE(window.messages.empty());
+    EXPECT_EQ(engine.state().RegionOffset, 20);
+    EXPECT_EQ(engine.offsetEdit().text(), "20");
+    EXPECT_EQ(window.viewText.substr(0, 3), "a b");
+}
+
+TEST_F(SearchBtnClickTest, OccurrenceOnlyBeforeTheOffsetIsNotFound) {
+    open(dir.write("source", withText(patternBytes(5000), 100, "needle")));
+    engine.offsetEdit().setValue(2000);
+    window.clearLog();
+    search("needle");
+    EXPECT_EQ(window.log, (std::vector<std::string>{"busy", "idle", "message:" + NotFound}));
+    EXPECT_EQ(engine.state().RegionOffset, 2000);
+    EXPECT_EQ(engine.state().RegionSize, 1000);
+    EXPECT_EQ(engine.offsetEdit().text(), "2000");
+    EXPECT_EQ(engine.sizeEdit().text(), "1000");
+}
+
+TEST_F(SearchBtnClickTest, OccurrenceAtTheOffsetChangesNothingAndIsFoundAgain) {
+    const std::string bytes = withText(patternBytes(5000), 2000, "needle");
+    open(dir.write("source", bytes));
+    engine.offsetEdit().setValue(2000);
+    for (int click = 1; click <= 2; ++click) {
+        SCOPED_TRACE(click);
+        window.clearLog();
+        search("needle");
+        // Only the search's own busy cursor: no message, no refresh of the view.
+        EXPECT_EQ(window.log, (std::vector<std::string>{"busy", "idle"}));
+        EXPECT_EQ(engine.state().RegionOffset, 2000);
+        EXPECT_EQ(engine.offsetEdit().text(), "2000");
+        EXPECT_EQ(window.viewText, bytes.substr(2000, 1000));
+    }
+}
+
+TEST_F(SearchBtnClickTest, HitNearTheEndShortensTheRegionToTheRestOfTheFile) {
+    const std::string bytes = withText(patternBytes(5000), 4500, "needle");
+    open(dir.write("source", bytes));
+    search("needle");
+    EXPECT_TRUE(window.messages.empty());
+    EXPECT_EQ(engine.state().RegionOffset, 4500);
+    EXPECT_EQ(engine.state().RegionSize, 500);
+    EXPECT_EQ(engine.offsetEdit().text(), "4500");
+    EXPECT_EQ(engine.sizeEdit().text(), "500");
+    EXPECT_EQ(engine.sizeEdit().maxValue(), 500);
+    EXPECT_EQ(window.text(WindowPort::Text::OffsetLabel), "(Hex : 00001194)");
+    EXPECT_EQ(window.text(WindowPort::Text::SizeLabel), "(Hex : 000001F4)");
+    EXPECT_EQ(window.viewText, bytes.substr(4500));
+}
+
+// The passes are WorkBufferSize long, so these files need more than one of them.
+TEST_F(SearchBtnClickTest, FindsOccurrencesInTheSecondPassAndAcrossTheBoundary) {
+    struct Case {
+        const char* what;
+        std::int64_t at;
+    };
+    for (const Case c : {Case{"in the second pass", WorkBufferSize + 700},
+                         Case{"across the boundary", WorkBufferSize - 3}}) {
+        SCOPED_TRACE(c.what);
+        const std::string path = sparseFile(dir, WorkBufferSize + 2000, c.at, "needle");
+        ASSERT_FALSE(path.empty());
+        engine.fileName().userEdit(dir.file("none"));
+        open(path);
+        engine.offsetEdit().setValue(0);
+        window.clearLog();
+        search("needle");
+        EXPECT_TRUE(window.messages.empty());
+        EXPECT_EQ(engine.state().RegionOffset, c.at);
+        EXPECT_EQ(engine.offsetEdit().text(), std::to_string(c.at));
+        EXPECT_EQ(window.viewText.substr(0, 6), "needle");
+    }
+}
+
+TEST_F(SearchBtnClickTest, FindsTheTrueOffsetBeyondFourGiB) {
+    constexpr std::int64_t Size = 5LL << 30;
+    constexpr std::int64_t At = Size - 100;
+    const std::string path = sparseFile(dir, Size, At, "needle");
+    if (path.empty()) {
+        GTEST_SKIP() << "the temporary folder cannot hold a sparse file of 5 GiB";
+    }
+    open(path);
+    // Start two passes before the end rather than read 5 GiB of zeros.
+    engine.offsetEdit().setValue(Size - 15'000'000);
+    search("needle");
+    EXPECT_TRUE(window.messages.empty());
+    EXPECT_EQ(engine.state().RegionOffset, At);
+    EXPECT_EQ(engine.state().RegionSize, 100);
+    EXPECT_EQ(engine.offsetEdit().text(), "5368709020");
+    EXPECT_EQ(window.viewText, "needle" + std::string(94, ' '));
+}
+
+TEST_F(SearchBtnClickTest, NothingIsFoundInAnEmptyFile) {
+    open(dir.write("empty", ""));
+    search("a");
+    EXPECT_EQ(window.messages, std::vector<std::string>{NotFound});
+}
+
+TEST_F(SearchBtnClickTest, LeftoversOfALongerFileAreNotSearched) {
+    open(dir.write("long", withText(patternBytes(5000), 3000, "needle")));
+    search("needle");
+    ASSERT_EQ(engine.state().RegionOffset, 3000);
+    open(dir.write("short", patternBytes(1000)));
+    search("needle");
+    EXPECT_EQ(window.messages, std::vector<std::string>{NotFound});
+}
+
+TEST_F(SearchBtnClickTest, TextWithoutAByteInTheViewsCodePageIsNotFound) {
+    open(dir.write("source", patternBytes(5000)));
+    engine.offsetEdit().setValue(2000);
+    window.clearLog();
+    engine.SearchBtnClick(std::nullopt);
+    EXPECT_EQ(window.messages, std::vector<std::string>{NotFound});
+    EXPECT_EQ(engine.state().RegionOffset, 2000);
+    EXPECT_EQ(window.viewReplacements, 0);
+}
+
+TEST_F(SearchBtnClickTest, EmptyTextAsksForATextWithOrWithoutAFile) {
+    search("");
+    EXPECT_EQ(window.log, std::vector<std::string>{"message:" + EnterText});
+    open(dir.write("source", patternBytes(5000)));
+    search("");
+    EXPECT_EQ(window.log, std::vector<std::string>{"message:" + EnterText});
+    EXPECT_EQ(engine.state().RegionOffset, 0);
+}
+
+TEST_F(SearchBtnClickTest, WithoutAnOpenFileNothingHappensAtAll) {
+    search("needle");
+    EXPECT_TRUE(window.log.empty());
+    open(dir.write("source", withText(patternBytes(5000), 100, "needle")));
+    engine.fileName().userEdit(dir.file("missing"));
+    ASSERT_FALSE(engine.state().FileOpened);
+    window.clearLog();
+    search("needle");
+    EXPECT_TRUE(window.log.empty());
+    EXPECT_EQ(engine.state().RegionOffset, 0);
+}
+
+// An open file that the scan reads; closed at the end.
+class ReadOnlyFile {
+public:
+    explicit ReadOnlyFile(const std::string& path) : m_handle(fileio::openReadOnly(path)) {}
+    ~ReadOnlyFile() { fileio::close(m_handle); }
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+    int handle() const { return m_handle; }
+
+private:
+    int m_handle;
+};
+
+std::int64_t findInFile(const std::string& path, std::int64_t from, std::string_view pattern,
+                        std::int64_t bufferSize) {
+    ReadOnlyFile file(path);
+    std::vector<char> buffer(static_cast<std::size_t>(bufferSize));
+    return FindForward(file.handle(), from, pattern, buffer.data(), bufferSize);
+}
+
+// A row of the scan rule. In `markup`, "~" stands for a zero byte and "{" marks where the first
+// occurrence at or after `from` begins ("}" only closes it for the reader); a row without "{"
+// expects no occurrence.
+struct ScanCase {
+    std::string_view markup;
+    std::string_view pattern;
+    std::int64_t from = 0;
+};
+
+const ScanCase ScanCases[] = {
+    {"xx{a~b}yy", "a b"},
+    {"xx{a b}yy", "a b"},
+    {"a\tb{a b}", "a b"},
+    {"a~~b{a~b}", "a b"},
+    {"x{~ ~}", "   "},
+    {"ABC", "abc"},
+    {"ABC{abc}", "abc"},
+    {"\xC0\xC1\xC2{\xE0\xE1\xE2}", "\xE0\xE1\xE2"},
+    {"a\rb{\r\n}", "\r\n"},
+    {"{abc}abc", "abc"},
+    {"ababa{abc}", "abc"},
+    {"aaa{aab}", "aab"},
+    {"xy{z}", "z"},
+    {"ab", "abc"},
+    {"", "a"},
+    {"abc{abc}", "abc", 1},
+    {"abc{abc}", "abc", 3},
+    {"abcab", "abc", 1},
+    {"abc", "abc", 10},
+};
+
+TEST(FindForwardTest, FollowsTheMatchRuleWhateverThePassLength) {
+    TempDir dir;
+    for (const ScanCase& c : ScanCases) {
+        std::string bytes;
+        std::int64_t expected = -1;
+        for (const char m : c.markup) {
+            if (m == '{') {
+                expected = static_cast<std::int64_t>(bytes.size());
+            } else if (m != '}') {
+                bytes += m == '~' ? '\0' : m;
+            }
+        }
+        const std::string path = dir.write("source", bytes);
+        const auto m = static_cast<std::int64_t>(c.pattern.size());
+        for (const std::int64_t bufferSize : {m, m + 1, std::int64_t{7}, std::int64_t{4096}}) {
+            if (bufferSize < m) {
+                continue;
+            }
+            EXPECT_EQ(findInFile(path, c.from, c.pattern, bufferSize), expected)
+                << "markup \"" << c.markup << "\", pattern \"" << c.pattern << "\", from " << c.from
+                << ", passes of " << bufferSize;
+        }
+    }
+}
+
+TEST(FindForwardTest, FindsAnOccurrenceAtEveryPlaceAroundThePassBoundaries) {
+    TempDir dir;
+    for (std::int64_t at = 0; at <= 25; ++at) {
+        const std::string path = dir.write("source", withText(std::string(30, 'x'), at, "abcde"));
+        EXPECT_EQ(findInFile(path, 0, "abcde", 7), at);
+    }
+}
+
+TEST(FindForwardTest, AFailedReadFindsNothing) {
+    char buffer[16];
+    EXPECT_EQ(FindForward(-1, 0, "abc", buffer, std::int64_t{16}), -1);
+}
+
+// The match rule applied to the whole rest of the file at once.
+std::int64_t naiveFind(const std::string& bytes, std::int64_t from, std::string_view pattern) {
+    const auto n = static_cast<std::int64_t>(bytes.size());
+    const auto m = static_cast<std::int64_t>(pattern.size());
+    for (std::int64_t p = from; p + m <= n; ++p) {
+        bool match = true;
+        for (std::int64_t i = 0; i < m && match; ++i) {
+            const char b = bytes[static_cast<std::size_t>(p + i)];
+            match = (b == '\0' ? ' ' : b) == pattern[static_cast<std::size_t>(i)];
+        }
+        if (match) {
+            return p;
+        }
+    }
+    return -1;
+}
+
+TEST(FindForwardTest, EqualsASearchOfTheWholeRestOfTheFile) {
+    TempDir dir;
+    std::mt19937 random(20240601);
+    // Few byte values, so that partial and whole occurrences are common and many straddle.
+    const char alphabet[] = {'a', 'a', 'b', ' ', '\0'};
+    std::uniform_int_distribution<int> pickByte(0, 4);
+    int found = 0;
+    int missed = 0;
+    for (int file = 0; file < 6; ++file) {
+        std::string bytes(std::uniform_int_distribution<std::size_t>(300, 2000)(random), '\0');
+        for (char& b : bytes) {
+            b = alphabet[pickByte(random)];
+        }
+        const std::string path = dir.write("source", bytes);
+        const auto n = static_cast<std::int64_t>(bytes.size());
+        for (const std::int64_t bufferSize : {7, 8, 13}) {
+            for (int trial = 0; trial < 60; ++trial) {
+                const auto m = std::uniform_int_distribution<std::int64_t>(1, bufferSize)(random);
+                std::string pattern;
+                for (std::int64_t i = 0; i < m; ++i) {
+                    pattern += alphabet[pickByte(random) % 4];
+                }
+                const auto from = std::uniform_int_distribution<std::int64_t>(0, n)(random);
+                const std::int64_t expected = naiveFind(bytes, from, pattern);
+                ++(expected < 0 ? missed : found);
+                EXPECT_EQ(findInFile(path, from, pattern, bufferSize), expected)
+                    << "file " << file << ", pattern \"" << pattern << "\", from " << from
+                    << ", passes of " << bufferSize;
+            }
+        }
+    }
+    // Both outcomes must have been exercised for the comparison to mean anything.
+    EXPECT_GT(found, 100);
+    EXPECT_GT(missed, 50);
+}
+
+}  // namespace
+}  // namespace tarvel

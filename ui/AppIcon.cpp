@@ -1,0 +1,14 @@
+#include "AppIcon.h"
+
+#include <QIcon>
+#include <QPixmap>
+
+#include "tarvel_icon.xpm"
+
+namespace tarvel {
+
+QIcon AppIcon() {
+    return QIcon(QPixmap(tarvel_icon_xpm));
+}
+
+}  // namespace tarvel

@@ -1,0 +1,241 @@
+#include "TForm1.h"
+
+#include "AppIcon.h"
+#include "FileNameEdit.h"
+#include "MessageBox.h"
+#include "RegionView.h"
+#include "SaveDialog.h"
+#include "SpinEdit.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+
+#include <new>
+
+namespace tarvel {
+
+namespace {
+
+const char* const kSearchHint = "Поиск строки символов с текущей позиции до конца файла";
+const char* const kDesignHexText = "(Hex: 00000000)";
+
+QFont uiFont() {
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    return font;
+}
+
+QLabel* makeLabel(QWidget* parent, const char* text, int left, int top, int width, int height) {
+    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    label->setGeometry(left, top, width, height);
+    return label;
+}
+
+QPushButton* makeButton(QWidget* parent, const char* text, int left, int top) {
+    auto* button = new QPushButton(QString::fromUtf8(text), parent);
+    button->setGeometry(left, top, 121, 25);
+    // Enter and Esc press no button.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+std::unique_ptr<char[]> allocateWorkBuffer() {
+    return std::unique_ptr<char[]>(new (std::nothrow) char[WorkBufferSize]);
+}
+
+}  // namespace
+
+TForm1::TForm1(TForm1Hooks hooks, QWidget* parent)
+    : QWidget(parent), m_hooks(std::move(hooks)), m_engine(*this) {
+    if (!m_hooks.allocateWorkBuffer) {
+        m_hooks.allocateWorkBuffer = allocateWorkBuffer;
+    }
+    setWindowTitle(QStringLiteral("Tarvel v.1.01"));
+    setWindowIcon(AppIcon());
+    setFont(uiFont());
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(792, 543);
+    move(211, 99);
+    createComponents();
+    setTabOrder();
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::createComponents() {
+    Label1 = makeLabel(this, "Исходный файл :", 8, 16, 86, 13);
+    Label2 = makeLabel(this, "Размер файла :", 684, 8, 80, 13);
+    Label3 = makeLabel(this, "Смещение в файле :", 672, 72, 104, 13);
+    Label4 = makeLabel(this, "Размер сохраняемой области :", 664, 136, 112, 26);
+    Label4->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Label4->setWordWrap(true);
+    OffsetLabel = makeLabel(this, kDesignHexText, 683, 112, 79, 13);
+    SizeLabel = makeLabel(this, kDesignHexText, 683, 192, 79, 13);
+    FileSizeLabel = makeLabel(this, kDesignHexText, 683, 48, 79, 13);
+    Label5 = makeLabel(this, "Сохраняемая область :", 8, 40, 118, 13);
+    Label6 = makeLabel(this, "Строка для поиска :", 672, 216, 102, 13);
+    Label6->setToolTip(QString::fromUtf8(kSearchHint));
+
+    const Guard widgetGuard = [this](const std::function<void()>& action) { guard(action); };
+    FileName = new FileNameEdit(m_engine.fileName(), widgetGuard, this);
+    FileName->setGeometry(104, 8, 553, 21);
+
+    Memo1 = new RegionView(this);
+    Memo1->setGeometry(8, 56, 649, 465);
+
+    OffsetEdit = new SpinEdit(m_engine.offsetEdit(), widgetGuard, this);
+    OffsetEdit->setGeometry(664, 88, 121, 21);
+    SizeEdit = new SpinEdit(m_engine.sizeEdit(), widgetGuard, this);
+    SizeEdit->setGeometry(664, 168, 121, 21);
+
+    SaveBtn = makeButton(this, "Сохранить...", 664, 288);
+    SaveBtn->setToolTip(QString::fromUtf8("Сохранение области файла в текстовом файле"));
+    ExitBtn = makeButton(this, "Выход", 664, 320);
+
+    FileSizeEdit = new QLineEdit(QStringLiteral("0"), this);
+    FileSizeEdit->setGeometry(664, 24, 121, 21);
+    FileSizeEdit->setReadOnly(true);
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setGeometry(0, 524, 792, 19);
+    StatusBar1->setSizeGripEnabled(true);
+    StatusBar1->setFocusPolicy(Qt::NoFocus);
+
+    SearchEdit = new QLineEdit(this);
+    SearchEdit->setGeometry(664, 232, 121, 21);
+    SearchEdit->setToolTip(QString::fromUtf8(kSearchHint));
+    SearchBtn = makeButton(this, "Найти", 664, 256);
+    SearchBtn->setToolTip(QString::fromUtf8(kSearchHint));
+
+    SaveDialog1 = std::make_unique<SaveDialog>();
+
+    connect(SaveBtn, &QPushButton::clicked, this, [this] { guard([this] { SaveBtnClick(); }); });
+    connect(ExitBtn, &QPushButton::clicked, this, [this] { guard([this] { ExitBtnClick(); }); });
+    connect(SearchBtn, &QPushButton::clicked, this,
+            [this] { guard([this] { SearchBtnClick(); }); });
+}
+
+void TForm1::setTabOrder() {
+    // The order does not follow the screen: after the spin fields come the save and exit
+    // buttons, then the file-size field at the top, then the search field and button.
+    QWidget* const order[] = {FileName, Memo1,        OffsetEdit, SizeEdit, SaveBtn,
+                              ExitBtn,  FileSizeEdit, SearchEdit, SearchBtn};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
+        QWidget::setTabOrder(order[i], order[i + 1]);
+    }
+}
+
+void TForm1::FormCreate() {
+    std::unique_ptr<char[]> buffer = m_hooks.allocateWorkBuffer();
+    if (!buffer) {
+        showMessageText(QString::fromUtf8("Не хватает оперативной памяти !"));
+        return;
+    }
+    m_engine.adoptWorkBuffer(std::move(buffer));
+    m_created = true;
+}
+
+void TForm1::FormClose() {
+    // Each step stands alone: a failure to release the buffer does not keep the file open.
+    try {
+        m_engine.releaseWorkBuffer();
+    } catch (...) {
+    }
+    try {
+        m_engine.closeSource();
+    } catch (...) {
+    }
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (!m_closed) {
+        m_closed = true;
+        FormClose();
+    }
+    event->accept();
+}
+
+void TForm1::SaveBtnClick() {
+    m_engine.SaveBtnClick();
+}
+
+void TForm1::ExitBtnClick() {
+    close();
+}
+
+void TForm1::SearchBtnClick() {
+    m_engine.SearchBtnClick(UnicodeToCp1251(SearchEdit->text().toStdU16String()));
+}
+
+void TForm1::guard(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const std::bad_alloc&) {
+        showMessageText(QStringLiteral("Out of memory."));
+    } catch (const std::exception& error) {
+        showMessageText(QString::fromUtf8(error.what()));
+    }
+}
+
+void TForm1::replaceViewText(std::string_view text) {
+    Memo1->setBytes(text);
+}
+
+void TForm1::setText(Text which, const std::string& text) {
+    const QString shown = QString::fromStdString(text);
+    switch (which) {
+        case Text::FileSizeEdit:
+            FileSizeEdit->setText(shown);
+            break;
+        case Text::FileSizeLabel:
+            FileSizeLabel->setText(shown);
+            break;
+        case Text::OffsetLabel:
+            OffsetLabel->setText(shown);
+            break;
+        case Text::SizeLabel:
+            SizeLabel->setText(shown);
+            break;
+    }
+}
+
+void TForm1::setBusyCursor(bool busy) {
+    if (busy) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void TForm1::showMessage(const std::string& message) {
+    showMessageText(QString::fromUtf8(message));
+}
+
+std::optional<std::string> TForm1::askSaveFileName() {
+    const std::optional<QString> chosen = SaveDialog1->Execute(this);
+    if (!chosen) {
+        return std::nullopt;
+    }
+    return QFile::encodeName(*chosen).toStdString();
+}
+
+void TForm1::showMessageText(const QString& text) {
+    if (m_hooks.showMessage) {
+        m_hooks.showMessage(text);
+    } else {
+        ShowMessageBox(text);
+    }
+}
+
+}  // namespace tarvel

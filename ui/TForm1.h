@@ -1,0 +1,98 @@
+#pragma once
+
+#include "RegionEngine.h"
+#include "WindowPort.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStatusBar;
+
+namespace tarvel {
+
+class FileNameEdit;
+class RegionView;
+class SaveDialog;
+class SpinEdit;
+
+// What the window asks of its surroundings; tests replace these to make failures happen and to
+// answer boxes without showing them.
+struct TForm1Hooks {
+    // The work buffer of WorkBufferSize bytes, or null when memory runs out.
+    std::function<std::unique_ptr<char[]>()> allocateWorkBuffer;
+    // Shows one message in the program's box; by default a modal box.
+    std::function<void(const QString&)> showMessage;
+};
+
+// The one window: its components at their fixed places, the wiring of their events to the region
+// engine, and the program's start and close. Region behaviour lives in the engine and the widgets.
+class TForm1 : public QWidget, private WindowPort {
+    Q_OBJECT
+
+public:
+    explicit TForm1(TForm1Hooks hooks = {}, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // False when the work buffer could not be allocated: the window must then never be shown.
+    bool created() const { return m_created; }
+    RegionEngine& engine() { return m_engine; }
+
+    // The components, under the names the program's handlers use.
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* Label4;
+    QLabel* OffsetLabel;
+    QLabel* SizeLabel;
+    QLabel* FileSizeLabel;
+    QLabel* Label5;
+    QLabel* Label6;
+    FileNameEdit* FileName;
+    RegionView* Memo1;
+    SpinEdit* OffsetEdit;
+    SpinEdit* SizeEdit;
+    QPushButton* SaveBtn;
+    QPushButton* ExitBtn;
+    QLineEdit* FileSizeEdit;
+    QStatusBar* StatusBar1;
+    QLineEdit* SearchEdit;
+    QPushButton* SearchBtn;
+    std::unique_ptr<SaveDialog> SaveDialog1;
+
+    void SaveBtnClick();
+    void ExitBtnClick();
+    void SearchBtnClick();
+
+    // Runs an action that starts from a user's event; an unexpected error becomes an error box.
+    void guard(const std::function<void()>& action);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormClose();
+    void createComponents();
+    void setTabOrder();
+
+    // WindowPort
+    void replaceViewText(std::string_view text) override;
+    void setText(Text which, const std::string& text) override;
+    void setBusyCursor(bool busy) override;
+    void showMessage(const std::string& message) override;
+    std::optional<std::string> askSaveFileName() override;
+
+    void showMessageText(const QString& text);
+
+    TForm1Hooks m_hooks;
+    RegionEngine m_engine;
+    bool m_created = false;
+    bool m_closed = false;
+};
+
+}  // namespace tarvel
