@@ -1,7 +1,9 @@
 #include "TForm1.h"
 
 #include "AppIcon.h"
+#include "Cp1251.h"
 #include "FileNameEdit.h"
+#include "FormStorage.h"
 #include "MessageBox.h"
 #include "RegionView.h"
 #include "SaveDialog.h"
@@ -32,9 +34,17 @@ QFont uiFont() {
     return font;
 }
 
+// Labels size themselves to their text, from their left edge, as the hex labels must when they
+// show a longer value than their design text.
+void setLabelText(QLabel* label, const QString& text) {
+    label->setText(text);
+    label->resize(label->sizeHint().width(), label->height());
+}
+
 QLabel* makeLabel(QWidget* parent, const char* text, int left, int top, int width, int height) {
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    auto* label = new QLabel(parent);
     label->setGeometry(left, top, width, height);
+    setLabelText(label, QString::fromUtf8(text));
     return label;
 }
 
@@ -71,13 +81,17 @@ TForm1::TForm1(TForm1Hooks hooks, QWidget* parent)
     FormCreate();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    FormStorage1->windowDestroyed();
+}
 
 void TForm1::createComponents() {
     Label1 = makeLabel(this, "Исходный файл :", 8, 16, 86, 13);
     Label2 = makeLabel(this, "Размер файла :", 684, 8, 80, 13);
     Label3 = makeLabel(this, "Смещение в файле :", 672, 72, 104, 13);
-    Label4 = makeLabel(this, "Размер сохраняемой области :", 664, 136, 112, 26);
+    // Two centred lines in a fixed box.
+    Label4 = new QLabel(QString::fromUtf8("Размер сохраняемой области :"), this);
+    Label4->setGeometry(664, 136, 112, 26);
     Label4->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label4->setWordWrap(true);
     OffsetLabel = makeLabel(this, kDesignHexText, 683, 112, 79, 13);
@@ -119,6 +133,8 @@ void TForm1::createComponents() {
     SearchBtn->setToolTip(QString::fromUtf8(kSearchHint));
 
     SaveDialog1 = std::make_unique<SaveDialog>();
+    FormStorage1 = std::make_unique<FormStorage>(*this, widgetGuard, m_engine.fileName(),
+                                                 m_engine.offsetEdit(), m_engine.sizeEdit());
 
     connect(SaveBtn, &QPushButton::clicked, this, [this] { guard([this] { SaveBtnClick(); }); });
     connect(ExitBtn, &QPushButton::clicked, this, [this] { guard([this] { ExitBtnClick(); }); });
@@ -144,6 +160,8 @@ void TForm1::FormCreate() {
     }
     m_engine.adoptWorkBuffer(std::move(buffer));
     m_created = true;
+    // The buffer comes first: restoring reopens the last file and shows its region.
+    guard([this] { FormStorage1->restore(); });
 }
 
 void TForm1::FormClose() {
@@ -199,13 +217,13 @@ void TForm1::setText(Text which, const std::string& text) {
             FileSizeEdit->setText(shown);
             break;
         case Text::FileSizeLabel:
-            FileSizeLabel->setText(shown);
+            setLabelText(FileSizeLabel, shown);
             break;
         case Text::OffsetLabel:
-            OffsetLabel->setText(shown);
+            setLabelText(OffsetLabel, shown);
             break;
         case Text::SizeLabel:
-            SizeLabel->setText(shown);
+            setLabelText(SizeLabel, shown);
             break;
     }
 }

@@ -16,6 +16,7 @@ class QStatusBar;
 namespace tarvel {
 
 class FileNameEdit;
+class FormStorage;
 class RegionView;
 class SaveDialog;
 class SpinEdit;
@@ -63,6 +64,7 @@ public:
     QLineEdit* SearchEdit;
     QPushButton* SearchBtn;
     std::unique_ptr<SaveDialog> SaveDialog1;
+    std::unique_ptr<FormStorage> FormStorage1;
 
     void SaveBtnClick();
     void ExitBtnClick();

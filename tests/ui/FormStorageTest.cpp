@@ -1,0 +1,182 @@
+// The stored settings: what a close writes, and what a start makes of what it finds.
+#include "FileNameEdit.h"
+#include "FormStorage.h"
+#include "RegionView.h"
+#include "SpinEdit.h"
+#include "WindowFixture.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+
+namespace tarvel {
+namespace {
+
+class Settings : public test::WindowFixture {
+protected:
+    QByteArray shown(const TForm1& w) const {
+        return QByteArray(w.Memo1->bytes().data(), static_cast<int>(w.Memo1->bytes().size()));
+    }
+    QString offsetText(const TForm1& w) const { return w.OffsetEdit->lineEdit()->text(); }
+    QString sizeText(const TForm1& w) const { return w.SizeEdit->lineEdit()->text(); }
+};
+
+TEST_F(Settings, StoreLivesInTheFileNamedAfterTheExecutable) {
+    EXPECT_EQ(FormStorage::fileName(), settingsFile());
+}
+
+TEST_F(Settings, CloseWritesEveryValue) {
+    const QString path = writeFile(QStringLiteral("a.bin"), letters(10000));
+    {
+        const auto w = makeWindow();
+        w->show();
+        w->engine().fileName().userEdit(QFile::encodeName(path).toStdString());
+        w->engine().offsetEdit().setValue(3000);
+        w->engine().sizeEdit().setValue(2000);
+        w->close();
+    }
+    QSettings s(settingsFile(), QSettings::IniFormat);
+    s.beginGroup(QStringLiteral("TForm1"));
+    EXPECT_EQ(s.value(QStringLiteral("FileName_FileName")).toString(), path);
+    EXPECT_EQ(s.value(QStringLiteral("OffsetEdit_Value")).toString(), QStringLiteral("3000"));
+    EXPECT_EQ(s.value(QStringLiteral("SizeEdit_Value")).toString(), QStringLiteral("2000"));
+    EXPECT_EQ(s.value(QStringLiteral("Visible")).toString(), QStringLiteral("0"));
+    EXPECT_EQ(s.value(QStringLiteral("ShowCmd")).toString(), QStringLiteral("1"));
+    for (const char* key : {"Flags", "PixelsPerInch", "MinMaxPos", "NormPos"}) {
+        EXPECT_TRUE(s.contains(QLatin1String(key))) << key;
+    }
+    EXPECT_EQ(s.value(QStringLiteral("NormPos")).toString().split(QLatin1Char(',')).size(), 4);
+}
+
+TEST_F(Settings, SecondRestorePlacesTheRegionExactly) {
+    const QString path = writeFile(QStringLiteral("a.bin"), letters(5000));
+    writeSettings("FileName_FileName=" + QFile::encodeName(path) +
+                  "\nOffsetEdit_Value=4500\nSizeEdit_Value=500\n");
+    const auto w = makeWindow();
+    EXPECT_EQ(w->engine().state().RegionOffset, 4000) << "the size was not restored yet";
+    EXPECT_EQ(w->engine().state().RegionSize, 500);
+    w->show();
+    EXPECT_EQ(offsetText(*w), QStringLiteral("4500"));
+    EXPECT_EQ(sizeText(*w), QStringLiteral("500"));
+    EXPECT_EQ(shown(*w), letters(5000).mid(4500));
+}
+
+TEST_F(Settings, FileThatShrankShowsItsLastRegion) {
+    const QString path = writeFile(QStringLiteral("a.bin"), letters(5000));
+    writeSettings("FileName_FileName=" + QFile::encodeName(path) +
+                  "\nOffsetEdit_Value=7000\nSizeEdit_Value=1000\n");
+    const auto w = makeWindow();
+    w->show();
+    EXPECT_EQ(offsetText(*w), QStringLiteral("4000"));
+    EXPECT_EQ(shown(*w), letters(5000).mid(4000));
+}
+
+TEST_F(Settings, FaultyFieldValuesAreSkippedOneByOne) {
+    const QString path = writeFile(QStringLiteral("a.bin"), letters(5000));
+    const struct {
+        QByteArray text;
+        const char* name;
+        const char* offset;
+        const char* size;
+        bool opened;
+    } rows[] = {
+        {"FileName_FileName=\nOffsetEdit_Value=0\nSizeEdit_Value=700\n", "", "0", "700", false},
+        {"FileName_FileName=" + QFile::encodeName(path) +
+             "\nOffsetEdit_Value=abc\nSizeEdit_Value=700\n",
+         nullptr, "0", "700", true},
+        {"FileName_FileName=/tmp/a[1].bin\nOffsetEdit_Value=30\nSizeEdit_Value=700\n",
+         "SourceFileName", "30", "700", false},
+        {"FileName_FileName=@Rect(1 2 3 4)\nOffsetEdit_Value=1.5e3\nSizeEdit_Value=@Size(1 2)\n",
+         "SourceFileName", "1500", "1000", false},
+        {"", "SourceFileName", "0", "1000", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text.toStdString());
+        writeSettings(row.text);
+        const auto w = makeWindow();
+        w->show();
+        if (row.name != nullptr) {
+            EXPECT_EQ(w->FileName->lineEdit()->text(), QString::fromUtf8(row.name));
+        }
+        EXPECT_EQ(offsetText(*w), QLatin1String(row.offset));
+        EXPECT_EQ(sizeText(*w), QLatin1String(row.size));
+        EXPECT_EQ(w->engine().state().FileOpened, row.opened);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    }
+}
+
+TEST_F(Settings, FaultyPlacementValueStopsTheRestoreAndTheSave) {
+    const QString path = writeFile(QStringLiteral("a.bin"), letters(5000));
+    const QByteArray text =
+        "NormPos=@Rect(0 0 10 10)\nFileName_FileName=" + QFile::encodeName(path) + "\n";
+    writeSettings(text);
+    {
+        const auto w = makeWindow();
+        w->show();
+        EXPECT_EQ(messages.size(), 2) << "once at creation, once at the first showing";
+        EXPECT_FALSE(w->engine().state().FileOpened);
+        w->close();
+    }
+    QFile file(settingsFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "[TForm1]\n" + text) << "the faulty value stays; nothing is saved";
+}
+
+TEST_F(Settings, UnusableStoreStartsFreshAndReportsTheFailedSave) {
+    ASSERT_TRUE(QDir().mkpath(settingsFile()));  // a folder where the file should be
+    {
+        const auto w = makeWindow();
+        w->show();
+        EXPECT_EQ(w->FileName->lineEdit()->text(), QStringLiteral("SourceFileName"));
+        EXPECT_TRUE(messages.isEmpty());
+        w->close();
+        EXPECT_EQ(messages.size(), 1) << "the save at the close";
+    }
+    EXPECT_EQ(messages.size(), 2) << "tried once more as the window went away";
+}
+
+TEST_F(Settings, WindowStateComesBack) {
+    const struct {
+        const char* showCmd;
+        Qt::WindowState state;
+    } rows[] = {{"3", Qt::WindowMaximized},
+                {"2", Qt::WindowMinimized},
+                {"1", Qt::WindowNoState},
+                {"x", Qt::WindowNoState}};
+    for (const auto& row : rows) {
+        writeSettings(QByteArray("ShowCmd=") + row.showCmd + "\n");
+        const auto w = makeWindow();
+        EXPECT_EQ(w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized), row.state)
+            << row.showCmd;
+    }
+}
+
+TEST_F(Settings, PositionFollowsTheScreenSizeAndPixelsPerInch) {
+    const int ppi = qRound(QGuiApplication::primaryScreen()->logicalDotsPerInch());
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    const QByteArray sized =
+        QStringLiteral("NormPos(%1x%2)").arg(screen.width()).arg(screen.height()).toUtf8();
+    const struct {
+        QByteArray text;
+        QPoint expected;
+    } rows[] = {
+        {"PixelsPerInch=" + QByteArray::number(ppi) + "\nNormPos=\"300,200,1100,760\"\n",
+         {300, 200}},
+        {"PixelsPerInch=" + QByteArray::number(ppi) + "\nNormPos(1x1)=\"5,5,9,9\"\nNormPos=" +
+             "\"300,200,1100,760\"\n" + sized + "=\"40,50,840,610\"\n",
+         {40, 50}},
+        {"PixelsPerInch=1\nNormPos=\"300,200,1100,760\"\n", {211, 99}},
+        {"PixelsPerInch=" + QByteArray::number(ppi) + "\nNormPos=\"a,b,c,d\"\n", {211, 99}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text.toStdString());
+        writeSettings(row.text);
+        const auto w = makeWindow();
+        EXPECT_EQ(w->pos(), row.expected);
+        EXPECT_EQ(w->size(), QSize(792, 543));
+    }
+}
+
+}  // namespace
+}  // namespace tarvel

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "TForm1.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QSettings>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace tarvel::test {
+
+// A window whose settings live in a fresh temporary folder and whose message boxes are recorded
+// instead of shown.
+class WindowFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
+    }
+
+    TForm1Hooks recordingHooks() {
+        TForm1Hooks hooks;
+        hooks.showMessage = [this](const QString& text) { messages << text; };
+        return hooks;
+    }
+
+    std::unique_ptr<TForm1> makeWindow() { return std::make_unique<TForm1>(recordingHooks()); }
+
+    // A file in the temporary folder holding `bytes`.
+    QString writeFile(const QString& name, const QByteArray& bytes) {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    // `size` bytes, byte i being 'a' + i mod 26, so every region is recognisable.
+    static QByteArray letters(int size) {
+        QByteArray bytes(size, '\0');
+        for (int i = 0; i < size; ++i) {
+            bytes[i] = static_cast<char>('a' + i % 26);
+        }
+        return bytes;
+    }
+
+    QString settingsFile() const { return m_dir.filePath(QStringLiteral("tarvel_ui_tests.ini")); }
+
+    // Writes the settings file by hand, as a user or an older run left it.
+    void writeSettings(const QByteArray& text) {
+        QFile file(settingsFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("[TForm1]\n" + text);
+    }
+
+    QStringList messages;
+    QTemporaryDir m_dir;
+};
+
+}  // namespace tarvel::test
