@@ -135,6 +135,9 @@ void TForm1::createComponents() {
     SaveDialog1 = std::make_unique<SaveDialog>();
     FormStorage1 = std::make_unique<FormStorage>(*this, widgetGuard, m_engine.fileName(),
                                                  m_engine.offsetEdit(), m_engine.sizeEdit());
+    // The end of the user's session saves as a close does; the process may then end at once.
+    connect(qApp, &QGuiApplication::commitDataRequest, this,
+            [this] { guard([this] { FormStorage1->save(); }); });
 
     connect(SaveBtn, &QPushButton::clicked, this, [this] { guard([this] { SaveBtnClick(); }); });
     connect(ExitBtn, &QPushButton::clicked, this, [this] { guard([this] { ExitBtnClick(); }); });

@@ -1,0 +1,266 @@
+#include "RegionView.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tarvel {
+namespace {
+
+class RegionViewTest : public testing::Test {
+protected:
+    void SetUp() override {
+        m_host.resize(900, 600);
+        m_view = new RegionView(&m_host);
+        m_view->setGeometry(0, 0, 650, 465);
+        m_host.show();
+    }
+
+    // Narrows the view until a row holds exactly `columns` cells.
+    void setColumns(int columns) {
+        for (int width = 30; width < 2000; ++width) {
+            m_view->resize(width, 465);
+            if (m_view->columnCount() == columns) {
+                return;
+            }
+        }
+        FAIL() << "no width gives " << columns << " columns";
+    }
+
+    void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(m_view, k, modifiers);
+    }
+
+    QString copiedAll() {
+        QApplication::clipboard()->clear();
+        key(Qt::Key_A, Qt::ControlModifier);
+        key(Qt::Key_C, Qt::ControlModifier);
+        return QApplication::clipboard()->text();
+    }
+
+    int rowHeight() const { return QFontMetrics(m_view->font()).lineSpacing(); }
+
+    QWidget m_host;
+    RegionView* m_view = nullptr;
+};
+
+TEST_F(RegionViewTest, BreaksLinesAtLfCrAndCrLf) {
+    struct Case {
+        std::string text;
+        int rows;
+        const char* copied;
+    };
+    const Case cases[] = {
+        {"", 1, ""},
+        {"abc", 1, "abc"},
+        {"a\nb", 2, "a\nb"},
+        {"a\rb", 2, "a\nb"},
+        {"a\r\nb", 2, "a\nb"},
+        {"a\n\rb", 3, "a\n\nb"},
+        {"a\r\r\nb", 3, "a\n\nb"},
+        {"a\r\n", 2, "a\n"},
+        {"\n\n", 3, "\n\n"},
+        {"\r\n\r\n\r", 4, "\n\n\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        m_view->setBytes(c.text);
+        EXPECT_EQ(m_view->rowCount(), c.rows);
+        EXPECT_EQ(copiedAll(), QString::fromLatin1(c.copied));
+    }
+}
+
+TEST_F(RegionViewTest, CaretStepsOverCrLfAsOneBreak) {
+    const std::string text = "ab\r\ncd";
+    m_view->setBytes(text);
+    key(Qt::Key_End);
+    EXPECT_EQ(m_view->caretCell(), QPoint(2, 0));
+    key(Qt::Key_Right);
+    EXPECT_EQ(m_view->caretCell(), QPoint(0, 1));
+    key(Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(m_view->caretCell(), QPoint(2, 0));
+    EXPECT_EQ(m_view->selectedText(), QStringLiteral("\n"));
+}
+
+TEST_F(RegionViewTest, WrapsLongLinesAtTheViewWidth) {
+    setColumns(10);
+    const std::string ten(10, 'x');
+    const std::string text = ten + "\n" + ten + "y\n" + ten + ten + "z";
+    m_view->setBytes(text);
+    EXPECT_EQ(m_view->rowCount(), 1 + 2 + 3);
+
+    key(Qt::Key_Down);
+    key(Qt::Key_End);
+    // End of a wrapped row leaves the caret at that row's end, not at the next row's start.
+    EXPECT_EQ(m_view->caretCell(), QPoint(10, 1));
+    key(Qt::Key_Down);
+    EXPECT_EQ(m_view->caretCell(), QPoint(1, 2));
+    key(Qt::Key_Home, Qt::ShiftModifier);
+    EXPECT_EQ(m_view->selectedText(), QStringLiteral("y"));
+}
+
+TEST_F(RegionViewTest, TabsGoToStopsOfEight) {
+    const std::string text = "a\tb\n\t\tc\n12345678\tx";
+    m_view->setBytes(text);
+    key(Qt::Key_Right);
+    key(Qt::Key_Right);
+    EXPECT_EQ(m_view->caretCell(), QPoint(8, 0));
+    key(Qt::Key_End);
+    EXPECT_EQ(m_view->caretCell(), QPoint(9, 0));
+    key(Qt::Key_Down);
+    key(Qt::Key_End);
+    EXPECT_EQ(m_view->caretCell(), QPoint(17, 1));
+    key(Qt::Key_Down);
+    key(Qt::Key_End);
+    EXPECT_EQ(m_view->caretCell(), QPoint(17, 2));
+}
+
+// A long wrapped line with tabs lays out like the same line with each tab spelled as blanks to
+// its stop (with a row width that is a multiple of 8, no tab is cut at a row's end).
+TEST_F(RegionViewTest, LongTabbedLineWrapsLikeItsBlanks) {
+    setColumns(16);
+    std::string tabbed;
+    for (int i = 0; i < 500; ++i) {
+        tabbed += "ab\tcdefghijk\t";
+    }
+    std::string blanks;
+    for (const char c : tabbed) {
+        blanks.append(c == '\t' ? 8 - blanks.size() % 8 : 1, c == '\t' ? ' ' : c);
+    }
+    const int rows = static_cast<int>((blanks.size() + 15) / 16);
+    ASSERT_GT(rows, 600);
+
+    for (const std::string* text : {&blanks, &tabbed}) {
+        SCOPED_TRACE(text == &tabbed ? "tabs" : "blanks");
+        m_view->setBytes(*text);
+        EXPECT_EQ(m_view->rowCount(), rows);
+        key(Qt::Key_End, Qt::ControlModifier);
+        EXPECT_EQ(m_view->caretCell(), QPoint(16, rows - 1));
+        for (int i = 0; i < 300; ++i) {
+            key(Qt::Key_Up);
+        }
+        key(Qt::Key_Home);
+        EXPECT_EQ(m_view->caretCell(), QPoint(0, rows - 301));
+        key(Qt::Key_End, Qt::ShiftModifier);
+        EXPECT_EQ(m_view->caretCell(), QPoint(16, rows - 301));
+    }
+}
+
+TEST_F(RegionViewTest, CopiesWindows1251AsCyrillic) {
+    // "Привет, мир" in Windows-1251, a CRLF, and a control byte kept as it is.
+    const std::string text = "\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0\r\n\x01";
+    m_view->setBytes(text);
+    EXPECT_EQ(copiedAll(), QStringLiteral(u"Привет, мир\n\u0001"));
+
+    key(Qt::Key_Home, Qt::ControlModifier);
+    key(Qt::Key_Right, Qt::ShiftModifier);
+    key(Qt::Key_Right, Qt::ShiftModifier);
+    key(Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(m_view->selectedText(), QStringLiteral(u"При"));
+    key(Qt::Key_Right);
+    EXPECT_EQ(m_view->selectedText(), QString());
+}
+
+TEST_F(RegionViewTest, MouseDragSelects) {
+    const std::string text = "hello\nworld";
+    m_view->setBytes(text);
+    QWidget* area = m_view->viewport();
+    QTest::mousePress(area, Qt::LeftButton, {}, QPoint(1, 1));
+    QTest::mouseMove(area, QPoint(1, rowHeight() + 1));
+    EXPECT_EQ(m_view->selectedText(), QStringLiteral("hello\n"));
+    QTest::mouseMove(area, QPoint(area->width() - 1, rowHeight() + 1));
+    QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(area->width() - 1, rowHeight() + 1));
+    EXPECT_EQ(m_view->selectedText(), QStringLiteral("hello\nworld"));
+    EXPECT_EQ(m_view->caretCell(), QPoint(5, 1));
+}
+
+TEST_F(RegionViewTest, PagesAndDocumentEndsKeepTheCaretInView) {
+    std::string text;
+    for (int i = 0; i < 1000; ++i) {
+        text += "line " + std::to_string(i) + "\n";
+    }
+    m_view->setBytes(text);
+    QScrollBar* bar = m_view->verticalScrollBar();
+    const int page = bar->pageStep();
+    ASSERT_GT(page, 5);
+
+    key(Qt::Key_PageDown);
+    EXPECT_EQ(m_view->caretCell().y(), page);
+    EXPECT_LE(bar->value(), page);
+    EXPECT_GT(bar->value() + page, page);
+    key(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(m_view->caretCell(), QPoint(0, 1000));
+    EXPECT_EQ(bar->value(), bar->maximum());
+    key(Qt::Key_PageUp);
+    EXPECT_EQ(m_view->caretCell().y(), 1000 - page);
+    key(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(m_view->caretCell(), QPoint(0, 0));
+    EXPECT_EQ(bar->value(), 0);
+}
+
+TEST_F(RegionViewTest, NewTextStartsAtTop) {
+    std::string text;
+    for (int i = 0; i < 1000; ++i) {
+        text += "row " + std::to_string(i) + "\n";
+    }
+    m_view->setBytes(text);
+    key(Qt::Key_End, Qt::ControlModifier);
+    key(Qt::Key_Up, Qt::ShiftModifier);
+    const int scrolled = m_view->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+
+    EXPECT_EQ(m_view->caretCell(), QPoint(0, 999));
+    EXPECT_EQ(m_view->selectedText(), QStringLiteral("row 999\n"));
+
+    // The same buffer, changed in place, is new text.
+    text[text.size() - 2] = '8';
+    m_view->setBytes(text);
+    EXPECT_EQ(m_view->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(m_view->caretCell(), QPoint(0, 0));
+    EXPECT_EQ(m_view->selectedText(), QString());
+}
+
+TEST_F(RegionViewTest, TabLeavesTheViewForTheNextControl) {
+    auto* next = new QLineEdit(&m_host);
+    next->setGeometry(700, 10, 100, 20);
+    next->show();
+    m_host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_host));
+    EXPECT_EQ(m_view->focusPolicy(), Qt::StrongFocus);
+    m_view->setFocus();
+    ASSERT_TRUE(m_view->hasFocus());
+    m_view->setBytes("a\tb");
+    key(Qt::Key_Tab);
+    EXPECT_TRUE(next->hasFocus());
+}
+
+TEST_F(RegionViewTest, ShowsTenMillionBytesWithoutALineBreak) {
+    std::string text(10'000'000, 'x');
+    text[5'000'000] = '\xC6';
+    m_view->setBytes(text);
+    const int columns = m_view->columnCount();
+    EXPECT_EQ(m_view->rowCount(), (10'000'000 + columns - 1) / columns);
+
+    key(Qt::Key_End, Qt::ControlModifier);
+    const QImage bottom = m_view->grab().toImage();
+    const QRgb background = m_view->palette().color(QPalette::Base).rgb();
+    bool drawn = false;
+    for (int y = 0; y < bottom.height() && !drawn; ++y) {
+        for (int x = 0; x < bottom.width() / 2 && !drawn; ++x) {
+            drawn = bottom.pixel(x, y) != background;
+        }
+    }
+    EXPECT_TRUE(drawn);
+    EXPECT_EQ(copiedAll().size(), 10'000'000);
+}
+
+}  // namespace
+}  // namespace tarvel
