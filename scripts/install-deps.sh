@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation2 clang-format
+    dpkg-dev desktop-file-utils
 )
 
 missing=()

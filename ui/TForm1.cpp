@@ -187,6 +187,10 @@ void TForm1::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+void TForm1::openFromCommandLine(const std::string& name) {
+    guard([this, &name] { m_engine.fileName().userEdit(name); });
+}
+
 void TForm1::SaveBtnClick() {
     m_engine.SaveBtnClick();
 }

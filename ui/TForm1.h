@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 class QLabel;
 class QLineEdit;
@@ -42,6 +43,11 @@ public:
     // False when the work buffer could not be allocated: the window must then never be shown.
     bool created() const { return m_created; }
     RegionEngine& engine() { return m_engine; }
+
+    // Opens the file named on the command line as if the user had typed `name` into the
+    // file-name field. Called once the window has been shown, so that the name wins over the
+    // stored one while the stored offset and size, restored by then, apply to it.
+    void openFromCommandLine(const std::string& name);
 
     // The components, under the names the program's handlers use.
     QLabel* Label1;
