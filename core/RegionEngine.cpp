@@ -35,7 +35,7 @@ RegionEngine::RegionEngine(WindowPort& window) : m_window(window) {
     m_sizeEdit.setOnChange([this] { SizeEditChange(); });
 }
 
-void RegionEngine::adoptWorkBuffer(std::unique_ptr<char[]> buffer) {
+void RegionEngine::adoptWorkBuffer(WorkBufferPtr buffer) {
     m_state.WorkBuffer = std::move(buffer);
     m_state.RegionText.reserve(static_cast<std::size_t>(WorkBufferSize));
 }
@@ -148,7 +148,9 @@ void RegionEngine::SearchBtnClick(const std::optional<std::string>& text) {
         hit =
             FindForward(s.SourceHandle, s.RegionOffset, *text, s.WorkBuffer.get(), WorkBufferSize);
     }
-    if (hit < 0) {
+    // The fields cover the file as it was opened. An occurrence in bytes added to it since then
+    // lies where the offset field cannot go, so the region could not be moved there.
+    if (hit < 0 || hit >= s.SourceSize) {
         m_window.showMessage("Строка не найдена !");
         return;
     }

@@ -28,7 +28,7 @@ public:
 
     // Takes the work buffer, allocated once by the window; the view's text is reserved beside it
     // so that later refreshes never allocate.
-    void adoptWorkBuffer(std::unique_ptr<char[]> buffer);
+    void adoptWorkBuffer(WorkBufferPtr buffer);
     // Releases the buffer and closes the source file, as the window closes.
     void releaseWorkBuffer();
     void closeSource();

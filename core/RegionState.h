@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "WorkBuffer.h"
+
 namespace tarvel {
 
 // Size of the one work buffer, the size field's largest value, the length of one search pass and
@@ -20,7 +22,7 @@ struct RegionState {
     std::int64_t RegionOffset = 0;
     std::int64_t RegionSize = 1000;
     // Allocated once when the window is created, never resized; its bytes are not initialised.
-    std::unique_ptr<char[]> WorkBuffer;
+    WorkBufferPtr WorkBuffer;
     // The text the view shows: the bytes of the last refresh with every zero byte as a blank.
     std::string RegionText;
 };

@@ -57,16 +57,12 @@ QPushButton* makeButton(QWidget* parent, const char* text, int left, int top) {
     return button;
 }
 
-std::unique_ptr<char[]> allocateWorkBuffer() {
-    return std::unique_ptr<char[]>(new (std::nothrow) char[WorkBufferSize]);
-}
-
 }  // namespace
 
 TForm1::TForm1(TForm1Hooks hooks, QWidget* parent)
     : QWidget(parent), m_hooks(std::move(hooks)), m_engine(*this) {
     if (!m_hooks.allocateWorkBuffer) {
-        m_hooks.allocateWorkBuffer = allocateWorkBuffer;
+        m_hooks.allocateWorkBuffer = AllocateWorkBuffer;
     }
     setWindowTitle(QStringLiteral("Tarvel v.1.01"));
     setWindowIcon(AppIcon());
@@ -156,7 +152,7 @@ void TForm1::setTabOrder() {
 }
 
 void TForm1::FormCreate() {
-    std::unique_ptr<char[]> buffer = m_hooks.allocateWorkBuffer();
+    WorkBufferPtr buffer = m_hooks.allocateWorkBuffer();
     if (!buffer) {
         showMessageText(QString::fromUtf8("Не хватает оперативной памяти !"));
         return;

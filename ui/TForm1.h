@@ -26,7 +26,7 @@ class SpinEdit;
 // answer boxes without showing them.
 struct TForm1Hooks {
     // The work buffer of WorkBufferSize bytes, or null when memory runs out.
-    std::function<std::unique_ptr<char[]>()> allocateWorkBuffer;
+    std::function<WorkBufferPtr()> allocateWorkBuffer;
     // Shows one message in the program's box; by default a modal box.
     std::function<void(const QString&)> showMessage;
 };

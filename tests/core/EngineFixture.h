@@ -15,7 +15,7 @@ namespace tarvel::test {
 // An engine with its work buffer, a recording window and a temporary folder for source files.
 class EngineFixture : public ::testing::Test {
 protected:
-    EngineFixture() { engine.adoptWorkBuffer(std::make_unique<char[]>(WorkBufferSize)); }
+    EngineFixture() { engine.adoptWorkBuffer(AllocateWorkBuffer()); }
 
     // Types the name of a new file of `size` pattern bytes into the file-name field.
     std::string openPatternFile(const std::string& name, std::int64_t size) {

@@ -1,16 +1,16 @@
+// The forward search: the handler's effects on the region and the fields, and the scan's match
+// rule across passes.
+#include "EngineFixture.h"
 #include "FileIo.h"
 #include "ForwardSearch.h"
-#include "RecordingWindow.h"
-#include "RegionEngine.h"
-#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <random>
 #include <string>
 #include <string_view>
@@ -20,7 +20,6 @@ namespace tarvel {
 namespace {
 
 using test::patternBytes;
-using test::RecordingWindow;
 using test::TempDir;
 
 const std::string NotFound = "Строка не найдена !";
@@ -48,58 +47,52 @@ std::string sparseFile(const TempDir& dir, std::int64_t size, std::int64_t at,
     return ok ? path : std::string();
 }
 
-// The engine with its real work buffer, as the window drives it.
-class SearchBtnClickTest : public ::testing::Test {
+class SearchBtnClickTest : public test::EngineFixture {
 protected:
-    SearchBtnClickTest() { engine.adoptWorkBuffer(std::make_unique<char[]>(WorkBufferSize)); }
     ~SearchBtnClickTest() override { engine.closeSource(); }
 
     // Opens `path` and forgets what the open did, so each test sees only the search.
     void open(const std::string& path) {
         engine.fileName().userEdit(path);
-        ASSERT_TRUE(engine.state().FileOpened) << path;
+        ASSERT_TRUE(state().FileOpened) << path;
         window.clearLog();
     }
     void search(std::string_view text) { engine.SearchBtnClick(std::string(text)); }
-
-    TempDir dir;
-    RecordingWindow window;
-    RegionEngine engine{window};
 };
 
 TEST_F(SearchBtnClickTest, BlankInTheTextMatchesAZeroByte) {
     open(dir.write("source", withText(patternBytes(100), 20, std::string_view("a\0b", 3))));
     search("a b");
     EXPECT_TRUE(window.messages.empty());
-    EXPECT_EQ(engine.state().RegionOffset, 20);
-    EXPECT_EQ(engine.offsetEdit().text(), "20");
+    EXPECT_EQ(state().RegionOffset, 20);
+    EXPECT_EQ(offsetEdit().text(), "20");
     EXPECT_EQ(window.viewText.substr(0, 3), "a b");
 }
 
 TEST_F(SearchBtnClickTest, OccurrenceOnlyBeforeTheOffsetIsNotFound) {
     open(dir.write("source", withText(patternBytes(5000), 100, "needle")));
-    engine.offsetEdit().setValue(2000);
+    offsetEdit().setValue(2000);
     window.clearLog();
     search("needle");
     EXPECT_EQ(window.log, (std::vector<std::string>{"busy", "idle", "message:" + NotFound}));
-    EXPECT_EQ(engine.state().RegionOffset, 2000);
-    EXPECT_EQ(engine.state().RegionSize, 1000);
-    EXPECT_EQ(engine.offsetEdit().text(), "2000");
-    EXPECT_EQ(engine.sizeEdit().text(), "1000");
+    EXPECT_EQ(state().RegionOffset, 2000);
+    EXPECT_EQ(state().RegionSize, 1000);
+    EXPECT_EQ(offsetEdit().text(), "2000");
+    EXPECT_EQ(sizeEdit().text(), "1000");
 }
 
 TEST_F(SearchBtnClickTest, OccurrenceAtTheOffsetChangesNothingAndIsFoundAgain) {
     const std::string bytes = withText(patternBytes(5000), 2000, "needle");
     open(dir.write("source", bytes));
-    engine.offsetEdit().setValue(2000);
+    offsetEdit().setValue(2000);
     for (int click = 1; click <= 2; ++click) {
         SCOPED_TRACE(click);
         window.clearLog();
         search("needle");
         // Only the search's own busy cursor: no message, no refresh of the view.
         EXPECT_EQ(window.log, (std::vector<std::string>{"busy", "idle"}));
-        EXPECT_EQ(engine.state().RegionOffset, 2000);
-        EXPECT_EQ(engine.offsetEdit().text(), "2000");
+        EXPECT_EQ(state().RegionOffset, 2000);
+        EXPECT_EQ(offsetEdit().text(), "2000");
         EXPECT_EQ(window.viewText, bytes.substr(2000, 1000));
     }
 }
@@ -109,35 +102,36 @@ TEST_F(SearchBtnClickTest, HitNearTheEndShortensTheRegionToTheRestOfTheFile) {
     open(dir.write("source", bytes));
     search("needle");
     EXPECT_TRUE(window.messages.empty());
-    EXPECT_EQ(engine.state().RegionOffset, 4500);
-    EXPECT_EQ(engine.state().RegionSize, 500);
-    EXPECT_EQ(engine.offsetEdit().text(), "4500");
-    EXPECT_EQ(engine.sizeEdit().text(), "500");
-    EXPECT_EQ(engine.sizeEdit().maxValue(), 500);
+    EXPECT_EQ(state().RegionOffset, 4500);
+    EXPECT_EQ(state().RegionSize, 500);
+    EXPECT_EQ(offsetEdit().text(), "4500");
+    EXPECT_EQ(sizeEdit().text(), "500");
+    EXPECT_EQ(sizeEdit().maxValue(), 500);
     EXPECT_EQ(window.text(WindowPort::Text::OffsetLabel), "(Hex : 00001194)");
     EXPECT_EQ(window.text(WindowPort::Text::SizeLabel), "(Hex : 000001F4)");
     EXPECT_EQ(window.viewText, bytes.substr(4500));
 }
 
-// The passes are WorkBufferSize long, so these files need more than one of them.
-TEST_F(SearchBtnClickTest, FindsOccurrencesInTheSecondPassAndAcrossTheBoundary) {
+// Occurrences past and across the work buffer's length from where the search starts: the file is
+// read in pieces that fit the buffer, and nothing may be lost between two of them.
+TEST_F(SearchBtnClickTest, FindsOccurrencesBeyondAndAcrossTheWorkBuffersLength) {
     struct Case {
         const char* what;
         std::int64_t at;
     };
-    for (const Case c : {Case{"in the second pass", WorkBufferSize + 700},
-                         Case{"across the boundary", WorkBufferSize - 3}}) {
+    for (const Case c :
+         {Case{"beyond it", WorkBufferSize + 700}, Case{"across it", WorkBufferSize - 3}}) {
         SCOPED_TRACE(c.what);
         const std::string path = sparseFile(dir, WorkBufferSize + 2000, c.at, "needle");
         ASSERT_FALSE(path.empty());
         engine.fileName().userEdit(dir.file("none"));
         open(path);
-        engine.offsetEdit().setValue(0);
+        offsetEdit().setValue(0);
         window.clearLog();
         search("needle");
         EXPECT_TRUE(window.messages.empty());
-        EXPECT_EQ(engine.state().RegionOffset, c.at);
-        EXPECT_EQ(engine.offsetEdit().text(), std::to_string(c.at));
+        EXPECT_EQ(state().RegionOffset, c.at);
+        EXPECT_EQ(offsetEdit().text(), std::to_string(c.at));
         EXPECT_EQ(window.viewText.substr(0, 6), "needle");
     }
 }
@@ -151,12 +145,12 @@ TEST_F(SearchBtnClickTest, FindsTheTrueOffsetBeyondFourGiB) {
     }
     open(path);
     // Start two passes before the end rather than read 5 GiB of zeros.
-    engine.offsetEdit().setValue(Size - 15'000'000);
+    offsetEdit().setValue(Size - 15'000'000);
     search("needle");
     EXPECT_TRUE(window.messages.empty());
-    EXPECT_EQ(engine.state().RegionOffset, At);
-    EXPECT_EQ(engine.state().RegionSize, 100);
-    EXPECT_EQ(engine.offsetEdit().text(), "5368709020");
+    EXPECT_EQ(state().RegionOffset, At);
+    EXPECT_EQ(state().RegionSize, 100);
+    EXPECT_EQ(offsetEdit().text(), "5368709020");
     EXPECT_EQ(window.viewText, "needle" + std::string(94, ' '));
 }
 
@@ -169,7 +163,7 @@ TEST_F(SearchBtnClickTest, NothingIsFoundInAnEmptyFile) {
 TEST_F(SearchBtnClickTest, LeftoversOfALongerFileAreNotSearched) {
     open(dir.write("long", withText(patternBytes(5000), 3000, "needle")));
     search("needle");
-    ASSERT_EQ(engine.state().RegionOffset, 3000);
+    ASSERT_EQ(state().RegionOffset, 3000);
     open(dir.write("short", patternBytes(1000)));
     search("needle");
     EXPECT_EQ(window.messages, std::vector<std::string>{NotFound});
@@ -177,11 +171,11 @@ TEST_F(SearchBtnClickTest, LeftoversOfALongerFileAreNotSearched) {
 
 TEST_F(SearchBtnClickTest, TextWithoutAByteInTheViewsCodePageIsNotFound) {
     open(dir.write("source", patternBytes(5000)));
-    engine.offsetEdit().setValue(2000);
+    offsetEdit().setValue(2000);
     window.clearLog();
     engine.SearchBtnClick(std::nullopt);
     EXPECT_EQ(window.messages, std::vector<std::string>{NotFound});
-    EXPECT_EQ(engine.state().RegionOffset, 2000);
+    EXPECT_EQ(state().RegionOffset, 2000);
     EXPECT_EQ(window.viewReplacements, 0);
 }
 
@@ -191,7 +185,7 @@ TEST_F(SearchBtnClickTest, EmptyTextAsksForATextWithOrWithoutAFile) {
     open(dir.write("source", patternBytes(5000)));
     search("");
     EXPECT_EQ(window.log, std::vector<std::string>{"message:" + EnterText});
-    EXPECT_EQ(engine.state().RegionOffset, 0);
+    EXPECT_EQ(state().RegionOffset, 0);
 }
 
 TEST_F(SearchBtnClickTest, WithoutAnOpenFileNothingHappensAtAll) {
@@ -199,11 +193,11 @@ TEST_F(SearchBtnClickTest, WithoutAnOpenFileNothingHappensAtAll) {
     EXPECT_TRUE(window.log.empty());
     open(dir.write("source", withText(patternBytes(5000), 100, "needle")));
     engine.fileName().userEdit(dir.file("missing"));
-    ASSERT_FALSE(engine.state().FileOpened);
+    ASSERT_FALSE(state().FileOpened);
     window.clearLog();
     search("needle");
     EXPECT_TRUE(window.log.empty());
-    EXPECT_EQ(engine.state().RegionOffset, 0);
+    EXPECT_EQ(state().RegionOffset, 0);
 }
 
 // An open file that the scan reads; closed at the end.
@@ -269,15 +263,21 @@ TEST(FindForwardTest, FollowsTheMatchRuleWhateverThePassLength) {
                 bytes += m == '~' ? '\0' : m;
             }
         }
-        const std::string path = dir.write("source", bytes);
-        const auto m = static_cast<std::int64_t>(c.pattern.size());
-        for (const std::int64_t bufferSize : {m, m + 1, std::int64_t{7}, std::int64_t{4096}}) {
-            if (bufferSize < m) {
-                continue;
+        // Each row alone, and amid filler long enough for the scan's sixteen-byte steps.
+        for (const std::int64_t filler : {0, 40}) {
+            const std::string padding(static_cast<std::size_t>(filler), '.');
+            const std::string path = dir.write("source", padding + bytes + padding);
+            const std::int64_t from = c.from + filler;
+            const std::int64_t found = expected < 0 ? -1 : expected + filler;
+            const auto m = static_cast<std::int64_t>(c.pattern.size());
+            for (const std::int64_t bufferSize : {m, m + 1, std::int64_t{7}, std::int64_t{4096}}) {
+                if (bufferSize < m) {
+                    continue;
+                }
+                EXPECT_EQ(findInFile(path, from, c.pattern, bufferSize), found)
+                    << "markup \"" << c.markup << "\", pattern \"" << c.pattern << "\", from "
+                    << from << ", passes of " << bufferSize;
             }
-            EXPECT_EQ(findInFile(path, c.from, c.pattern, bufferSize), expected)
-                << "markup \"" << c.markup << "\", pattern \"" << c.pattern << "\", from " << c.from
-                << ", passes of " << bufferSize;
         }
     }
 }
@@ -327,9 +327,11 @@ TEST(FindForwardTest, EqualsASearchOfTheWholeRestOfTheFile) {
         }
         const std::string path = dir.write("source", bytes);
         const auto n = static_cast<std::int64_t>(bytes.size());
-        for (const std::int64_t bufferSize : {7, 8, 13}) {
+        // Short passes put many occurrences across boundaries; one long pass scans a whole file.
+        for (const std::int64_t bufferSize : {7, 8, 13, 4096}) {
             for (int trial = 0; trial < 60; ++trial) {
-                const auto m = std::uniform_int_distribution<std::int64_t>(1, bufferSize)(random);
+                const auto longest = std::min<std::int64_t>(bufferSize, 16);
+                const auto m = std::uniform_int_distribution<std::int64_t>(1, longest)(random);
                 std::string pattern;
                 for (std::int64_t i = 0; i < m; ++i) {
                     pattern += alphabet[pickByte(random) % 4];

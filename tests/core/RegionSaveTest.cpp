@@ -1,6 +1,5 @@
-#include "RecordingWindow.h"
-#include "RegionEngine.h"
-#include "TempDir.h"
+// Saving the region: the bytes written, the dialog, and the failures that must destroy nothing.
+#include "EngineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +12,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,8 +20,6 @@ namespace {
 
 using test::patternBytes;
 using test::readFile;
-using test::RecordingWindow;
-using test::TempDir;
 
 const std::string CouldNotSave = "Не удалось сохранить файл !";
 
@@ -37,24 +33,23 @@ std::int64_t firstDifference(const std::string& a, const std::string& b) {
     return ia - a.begin();
 }
 
-class SaveBtnClickTest : public ::testing::Test {
+class SaveBtnClickTest : public test::EngineFixture {
 protected:
-    SaveBtnClickTest() { engine.adoptWorkBuffer(std::make_unique<char[]>(WorkBufferSize)); }
     ~SaveBtnClickTest() override { engine.closeSource(); }
 
     // Writes `bytes` as the file "source", opens it and forgets what the open did.
     void openSource(const std::string& bytes) {
         engine.fileName().userEdit(dir.write("source", bytes));
-        ASSERT_TRUE(engine.state().FileOpened);
+        ASSERT_TRUE(state().FileOpened);
         window.clearLog();
     }
 
     // Shows the region of the open file as the fields choose it.
     void chooseRegion(std::int64_t offset, std::int64_t size) {
-        engine.offsetEdit().setValue(offset);
-        engine.sizeEdit().setValue(size);
-        ASSERT_EQ(engine.state().RegionOffset, offset);
-        ASSERT_EQ(engine.state().RegionSize, size);
+        offsetEdit().setValue(offset);
+        sizeEdit().setValue(size);
+        ASSERT_EQ(state().RegionOffset, offset);
+        ASSERT_EQ(state().RegionSize, size);
     }
 
     // Saves through the dialog, which answers `target`.
@@ -72,10 +67,6 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-
-    TempDir dir;
-    RecordingWindow window;
-    RegionEngine engine{window};
 };
 
 using Names = std::vector<std::string>;
@@ -202,7 +193,7 @@ TEST_F(SaveBtnClickTest, ARegionPastTheEndSavesOnlyTheBytesThatExist) {
     chooseRegion(0, 5000);
     const std::string shorter(3000, 's');
     engine.fileName().userEdit(dir.write("shorter", shorter));
-    ASSERT_EQ(engine.state().RegionSize, 5000);
+    ASSERT_EQ(state().RegionSize, 5000);
     saveTo(dir.file("region"));
     EXPECT_TRUE(window.messages.empty());
     EXPECT_EQ(readFile(dir.file("region")), shorter);
@@ -211,8 +202,8 @@ TEST_F(SaveBtnClickTest, ARegionPastTheEndSavesOnlyTheBytesThatExist) {
 TEST_F(SaveBtnClickTest, ARegionLargerThanTheWorkBufferIsCutToIt) {
     const std::string bytes = patternBytes(WorkBufferSize + 2'000'000);
     openSource(bytes);
-    engine.sizeEdit().userEdit(std::to_string(WorkBufferSize + 2'000'000));
-    ASSERT_EQ(engine.state().RegionSize, WorkBufferSize + 2'000'000);
+    sizeEdit().userEdit(std::to_string(WorkBufferSize + 2'000'000));
+    ASSERT_EQ(state().RegionSize, WorkBufferSize + 2'000'000);
     saveTo(dir.file("region"));
     const std::string saved = readFile(dir.file("region"));
     EXPECT_EQ(saved.size(), static_cast<std::size_t>(WorkBufferSize));

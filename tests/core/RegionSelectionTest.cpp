@@ -105,7 +105,7 @@ TEST_F(RegionSelection, CascadeTable) {
         SCOPED_TRACE(row.name);
         test::RecordingWindow w;
         RegionEngine e(w);
-        e.adoptWorkBuffer(std::make_unique<char[]>(WorkBufferSize));
+        e.adoptWorkBuffer(AllocateWorkBuffer());
         e.fileName().userEdit(dir.write("cascade.bin", test::patternBytes(row.fileSize)));
         e.offsetEdit().setValue(std::atoll(row.offsetBefore));
         e.sizeEdit().userEdit(row.sizeBefore);

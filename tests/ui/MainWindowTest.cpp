@@ -167,7 +167,7 @@ TEST_F(MainWindow, FailedBufferAllocationEndsBeforeAnythingIsRestoredOrSaved) {
     writeSettings("FileName_FileName=" + QFile::encodeName(path) + "\n");
     {
         TForm1Hooks hooks = recordingHooks();
-        hooks.allocateWorkBuffer = [] { return std::unique_ptr<char[]>(); };
+        hooks.allocateWorkBuffer = [] { return WorkBufferPtr(); };
         TForm1 w(hooks);
         EXPECT_FALSE(w.created());
         EXPECT_EQ(messages, QStringList{QString::fromUtf8("Не хватает оперативной памяти !")});

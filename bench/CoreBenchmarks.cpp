@@ -1,0 +1,56 @@
+// The engine's hot loops on data in memory or in the page cache.
+#include "BenchFile.h"
+#include "BufferToText.h"
+#include "FileIo.h"
+#include "ForwardSearch.h"
+#include "RegionState.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace tarvel::bench {
+
+namespace {
+
+// A full view: 10,000,000 bytes into a text that, as in the program, keeps its memory between
+// refreshes. Target: at least 4 GB/s.
+void BM_BufferToText(benchmark::State& state) {
+    const std::string bytes = textLikeBytes(WorkBufferSize, 1);
+    std::string text;
+    text.reserve(static_cast<std::size_t>(WorkBufferSize));
+    BufferToText(bytes.data(), WorkBufferSize, text);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(BufferToText(bytes.data(), WorkBufferSize, text));
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * WorkBufferSize);
+}
+BENCHMARK(BM_BufferToText)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A search from offset 0 through the work buffer, whose only hit is the file's last bytes.
+void BM_FindForward(benchmark::State& state) {
+    const std::int64_t size = state.range(0) << 20;
+    const std::string needle = "tarvel-needle";
+    std::string bytes = textLikeBytes(size, 2);
+    bytes.replace(bytes.size() - needle.size(), needle.size(), needle);
+    const BenchFile file(bytes);
+    bytes.clear();
+    bytes.shrink_to_fit();
+    const int handle = fileio::openReadOnly(file.path());
+    std::string buffer(static_cast<std::size_t>(WorkBufferSize), '\0');
+    const std::int64_t expected = size - static_cast<std::int64_t>(needle.size());
+    for (auto _ : state) {
+        if (FindForward(handle, 0, needle, buffer.data(), WorkBufferSize) != expected) {
+            state.SkipWithError("the search missed the needle");
+            break;
+        }
+    }
+    fileio::close(handle);
+    state.SetBytesProcessed(state.iterations() * size);
+}
+BENCHMARK(BM_FindForward)->Arg(256)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+}  // namespace tarvel::bench

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "WindowPort.h"
+
+#include <optional>
+#include <string>
+
+namespace tarvel::bench {
+
+// The window for the whole-process modes: it shows nothing, passes messages to stderr and
+// answers the save dialog with a name given in advance.
+class HeadlessWindow : public WindowPort {
+public:
+    void replaceViewText(std::string_view) override {}
+    void setText(Text, const std::string&) override {}
+    void setBusyCursor(bool) override {}
+    void showMessage(const std::string& message) override;
+    std::optional<std::string> askSaveFileName() override { return m_saveAnswer; }
+
+    void answerSaveDialog(std::string name) { m_saveAnswer = std::move(name); }
+    bool messageShown() const { return m_messageShown; }
+
+private:
+    std::optional<std::string> m_saveAnswer;
+    bool m_messageShown = false;
+};
+
+}  // namespace tarvel::bench

@@ -1,0 +1,49 @@
+#include "ProcessModes.h"
+
+#include <cstring>
+#include <exception>
+#include <iostream>
+
+namespace tarvel::bench {
+
+namespace {
+
+const ProcessMode Modes[] = {
+    {"search", "FILE TEXT", runSearchMode},
+    {"save", "FILE OFFSET SIZE OUT", runSaveMode},
+};
+
+std::size_t argumentCount(const char* usage) {
+    std::size_t words = 1;
+    for (const char* c = usage; *c != '\0'; ++c) {
+        words += *c == ' ';
+    }
+    return words;
+}
+
+}  // namespace
+
+std::optional<int> runProcessMode(int argc, char** argv) {
+    if (argc < 2) {
+        return std::nullopt;
+    }
+    for (const ProcessMode& mode : Modes) {
+        if (std::strcmp(argv[1], mode.name) != 0) {
+            continue;
+        }
+        std::vector<std::string> args(argv + 2, argv + argc);
+        if (args.size() != argumentCount(mode.usage)) {
+            std::cerr << "usage: " << argv[0] << ' ' << mode.name << ' ' << mode.usage << '\n';
+            return 2;
+        }
+        try {
+            return mode.run(args);
+        } catch (const std::exception& error) {
+            std::cerr << argv[0] << ' ' << mode.name << ": " << error.what() << '\n';
+            return 2;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace tarvel::bench
