@@ -47,6 +47,7 @@ void RegionEngine::releaseWorkBuffer() {
 void RegionEngine::closeSource() {
     if (m_state.FileOpened) {
         fileio::close(m_state.SourceHandle);
+        m_state.FileOpened = false;
     }
 }
 

@@ -16,6 +16,7 @@ namespace tarvel::test {
 class EngineFixture : public ::testing::Test {
 protected:
     EngineFixture() { engine.adoptWorkBuffer(AllocateWorkBuffer()); }
+    ~EngineFixture() override { engine.closeSource(); }
 
     // Types the name of a new file of `size` pattern bytes into the file-name field.
     std::string openPatternFile(const std::string& name, std::int64_t size) {

@@ -49,8 +49,6 @@ std::string sparseFile(const TempDir& dir, std::int64_t size, std::int64_t at,
 
 class SearchBtnClickTest : public test::EngineFixture {
 protected:
-    ~SearchBtnClickTest() override { engine.closeSource(); }
-
     // Opens `path` and forgets what the open did, so each test sees only the search.
     void open(const std::string& path) {
         engine.fileName().userEdit(path);

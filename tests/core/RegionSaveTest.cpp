@@ -35,8 +35,6 @@ std::int64_t firstDifference(const std::string& a, const std::string& b) {
 
 class SaveBtnClickTest : public test::EngineFixture {
 protected:
-    ~SaveBtnClickTest() override { engine.closeSource(); }
-
     // Writes `bytes` as the file "source", opens it and forgets what the open did.
     void openSource(const std::string& bytes) {
         engine.fileName().userEdit(dir.write("source", bytes));
