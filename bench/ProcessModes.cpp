@@ -1,5 +1,7 @@
 #include "ProcessModes.h"
 
+#include <benchmark/benchmark.h>
+
 #include <cstring>
 #include <exception>
 #include <iostream>
@@ -8,13 +10,8 @@ namespace tarvel::bench {
 
 namespace {
 
-const ProcessMode Modes[] = {
-    {"search", "FILE TEXT", runSearchMode},
-    {"save", "FILE OFFSET SIZE OUT", runSaveMode},
-};
-
 std::size_t argumentCount(const char* usage) {
-    std::size_t words = 1;
+    std::size_t words = *usage == '\0' ? 0 : 1;
     for (const char* c = usage; *c != '\0'; ++c) {
         words += *c == ' ';
     }
@@ -23,11 +20,11 @@ std::size_t argumentCount(const char* usage) {
 
 }  // namespace
 
-std::optional<int> runProcessMode(int argc, char** argv) {
+std::optional<int> runProcessMode(int argc, char** argv, std::span<const ProcessMode> modes) {
     if (argc < 2) {
         return std::nullopt;
     }
-    for (const ProcessMode& mode : Modes) {
+    for (const ProcessMode& mode : modes) {
         if (std::strcmp(argv[1], mode.name) != 0) {
             continue;
         }
@@ -44,6 +41,19 @@ std::optional<int> runProcessMode(int argc, char** argv) {
         }
     }
     return std::nullopt;
+}
+
+int runModeOrBenchmarks(int argc, char** argv, std::span<const ProcessMode> modes) {
+    if (const auto exitCode = runProcessMode(argc, argv, modes)) {
+        return *exitCode;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 }  // namespace tarvel::bench

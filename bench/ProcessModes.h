@@ -1,23 +1,39 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace tarvel::bench {
 
-// A whole-process mode: one of the program's own paths, run once so that a script can time the
-// process against a peer tool. Each prints its result as the last line of its output.
+// A whole-process mode: one of the program's own paths, or a peer of one, run so that a script
+// can time it or read its result. Each prints its result as the last line of its output.
 struct ProcessMode {
     const char* name;
     const char* usage;
     int (*run)(const std::vector<std::string>& args);
 };
 
+// The modes of tarvel-bench, which does not load Qt.
 int runSearchMode(const std::vector<std::string>& args);
 int runSaveMode(const std::vector<std::string>& args);
+int runPreadMode(const std::vector<std::string>& args);
 
-// Runs the mode that argv[1] names and gives its exit code; nothing when argv names no mode.
-std::optional<int> runProcessMode(int argc, char** argv);
+// The modes of tarvel-bench-gui, which show a window offscreen.
+int runRefreshMode(const std::vector<std::string>& args);
+int runPlainTextMode(const std::vector<std::string>& args);
+int runMemoryMode(const std::vector<std::string>& args);
+int runMemoryNoFileMode(const std::vector<std::string>& args);
+int runStartupMode(const std::vector<std::string>& args);
+int runStartupBareMode(const std::vector<std::string>& args);
+
+// Runs the mode of `modes` that argv[1] names and gives its exit code; nothing when argv names
+// no mode.
+std::optional<int> runProcessMode(int argc, char** argv, std::span<const ProcessMode> modes);
+
+// The whole of an executable's main: the mode that argv names, else the Google Benchmark cases
+// linked into it.
+int runModeOrBenchmarks(int argc, char** argv, std::span<const ProcessMode> modes);
 
 }  // namespace tarvel::bench

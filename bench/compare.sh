@@ -1,8 +1,19 @@
 #!/usr/bin/env bash
-# Times tarvel-bench's whole-process modes against their peers on the same files, with the page
-# cache warm, and prints each median and the ratio tarvel / peer (below 1.0 means faster).
-#   search: tarvel-bench search   vs  grep -F -a -b -o -m1   (1 GiB file, only match near its end)
-#   save:   tarvel-bench save     vs  dd skip/count in bytes (a 10,000,000-byte region)
+# Measures every performance target in one run: tarvel-bench's whole-process modes against their
+# peers on the same files, page cache warm, and two Google Benchmark cases. Prints one table.
+#   refresh   tarvel-bench refresh   vs  tarvel-bench pread (pread + one branchless pass)
+#             tarvel-bench refresh   vs  tarvel-bench plaintext (stock QPlainTextEdit)
+#                                        for text with short lines and for one without line breaks
+#   search    tarvel-bench search    vs  grep -F -a -b -o -m1   (1 GiB file, only match near its end)
+#   save      tarvel-bench save      vs  dd skip/count in bytes (a 10,000,000-byte region)
+#   memory    tarvel-bench memory    vs  tarvel-bench memory-nofile (peak resident set, VmHWM)
+#   start-up  tarvel-bench startup   vs  tarvel-bench startup-bare (whole process, to first paint)
+#   BM_BufferToText, BM_OffsetStepThreeRefreshes (Google Benchmark, median of 5 repetitions)
+# tarvel-bench does not load Qt; it hands the modes that show a window on to tarvel-bench-gui,
+# which the start-up and Google Benchmark steps call directly so that no hand-over is timed.
+# The refresh modes time ten warm refreshes each inside one process and print their median; this
+# script runs such processes in turn and takes the median of their medians. Everything runs with
+# the offscreen platform, so no display is needed.
 # usage: bench/compare.sh BUILD_DIR
 set -euo pipefail
 
@@ -11,11 +22,22 @@ if [[ $# -ne 1 ]]; then
     exit 2
 fi
 bench="$1/bench/tarvel-bench"
-[[ -x "$bench" ]] || { echo "no $bench: build the target tarvel-bench first" >&2; exit 2; }
+gui="$1/bench/tarvel-bench-gui"
+[[ -x "$bench" && -x "$gui" ]] || { echo "no $bench or $gui: build the target tarvel-bench first" >&2; exit 2; }
 
-reps=9
+reps=9          # search, save, start-up: runs of each tool, in turn
+refresh_reps=5  # refresh and pread processes, in turn; the QPlainTextEdit peer runs fewer times
+plaintext_reps=3
+memory_reps=3
+
 work=$(mktemp -d "${TMPDIR:-/tmp}/tarvel-compare-XXXXXX")
 trap 'rm -rf "$work"' EXIT
+export QT_QPA_PLATFORM=offscreen
+if [[ -z "${XDG_RUNTIME_DIR:-}" ]]; then
+    mkdir -m 700 "$work/runtime"
+    export XDG_RUNTIME_DIR="$work/runtime"
+fi
+log="$work/stderr.log"
 
 # Microseconds that one run of the command takes, its output kept in a file rather than
 # /dev/null (grep skips work when it sees its output thrown away).
@@ -27,8 +49,23 @@ time_us() {
     echo $(((end - start) / 1000))
 }
 
-median_ms() {
-    printf '%s\n' "$@" | sort -n | sed -n "$(($# / 2 + 1))p" | awk '{ printf "%.2f", $1 / 1000 }'
+median() {
+    printf '%s\n' "$@" | sort -g | sed -n "$((($# + 1) / 2))p"
+}
+
+median_ms() {  # of microsecond values
+    awk -v us="$(median "$@")" 'BEGIN { printf "%.2f", us / 1000 }'
+}
+
+# The last line a mode prints: its result. Its messages go to the log, shown if it fails.
+result_of() {
+    local out
+    if ! out=$("$@" 2>>"$log"); then
+        echo "failed: $*" >&2
+        cat "$log" >&2
+        exit 1
+    fi
+    tail -n 1 <<<"$out"
 }
 
 # Runs the two commands, separated by "--", in turn $reps times, so that the load of a busy
@@ -49,9 +86,23 @@ compare_medians() {
     echo "$(median_ms "${ours[@]}") $(median_ms "${peers[@]}")"
 }
 
-report() {  # name tarvel_ms peer_ms
-    awk -v n="$1" -v t="$2" -v p="$3" \
-        'BEGIN { printf "%-7s tarvel %9.2f ms   peer %9.2f ms   ratio %.2f\n", n, t, p, t / p }'
+rows="$work/rows.txt"
+# One line of the table: measure, tarvel's figure, the peer's, the result, the target, and
+# whether the result meets it ("ok", "MISSED", or "-" where there is no target).
+row() {
+    printf '%-40s %13s %13s %16s %11s  %s\n' "$@" >>"$rows"
+}
+# row for "tarvel / peer at most max", "peer / tarvel at least min" (times faster) and the like.
+ms() {
+    printf '%.2f ms' "$1"
+}
+ratio_row() {  # name tarvel_ms peer_ms max
+    row "$1" "$(ms "$2")" "$(ms "$3")" "$(awk -v t="$2" -v p="$3" 'BEGIN { printf "%.2f", t / p }')" \
+        "<= $4" "$(awk -v t="$2" -v p="$3" -v m="$4" 'BEGIN { print (t / p <= m) ? "ok" : "MISSED" }')"
+}
+faster_row() {  # name tarvel_ms peer_ms min
+    row "$1" "$(ms "$2")" "$(ms "$3")" "$(awk -v t="$2" -v p="$3" 'BEGIN { printf "%.0fx faster", p / t }')" \
+        ">= ${4}x" "$(awk -v t="$2" -v p="$3" -v m="$4" 'BEGIN { print (p / t >= m) ? "ok" : "MISSED" }')"
 }
 
 echo "making test files in $work ..." >&2
@@ -69,16 +120,26 @@ save_offset=12345678
 save_size=10000000
 head -c $((64 * 1024 * 1024)) /dev/urandom >"$save_file"
 
-cat "$search_file" "$save_file" >/dev/null
+# The refreshed regions: 10,000,000 bytes one past the other (the modes alternate between the
+# offset and the next byte), in text of 76-character lines and in text without any line break.
+region_offset=1000000
+region_size=10000000
+lines_file="$work/lines.txt"
+flat_file="$work/flat.txt"
+head -c 9000000 /dev/urandom | base64 -w 76 >"$lines_file"
+head -c 9000000 /dev/urandom | base64 -w 0 >"$flat_file"
+truncate -s $((region_offset + region_size + 1)) "$lines_file" "$flat_file"
+
+cat "$search_file" "$save_file" "$lines_file" "$flat_file" >/dev/null
 
 # Both tools must find the same place and write the same bytes before their times mean anything.
-found=$("$bench" search "$search_file" "$needle" | tail -n 1)
+found=$(result_of "$bench" search "$search_file" "$needle")
 grep_found=$(grep -F -a -b -o -m1 -- "$needle" "$search_file" | cut -d: -f1)
 if [[ "$found" != "$expected" || "$grep_found" != "$expected" ]]; then
     echo "search mismatch: expected $expected, tarvel $found, grep $grep_found" >&2
     exit 1
 fi
-written=$("$bench" save "$save_file" "$save_offset" "$save_size" "$work/tarvel.out" | tail -n 1)
+written=$(result_of "$bench" save "$save_file" "$save_offset" "$save_size" "$work/tarvel.out")
 dd if="$save_file" of="$work/dd.out" bs=1M iflag=skip_bytes,count_bytes \
     skip="$save_offset" count="$save_size" status=none
 if [[ "$written" != "$save_size" ]] || ! cmp -s "$work/tarvel.out" "$work/dd.out"; then
@@ -86,12 +147,92 @@ if [[ "$written" != "$save_size" ]] || ! cmp -s "$work/tarvel.out" "$work/dd.out
     exit 1
 fi
 
-echo "median of $reps runs each, taken in turn, page cache warm:"
+echo "refresh of $region_size bytes ..." >&2
+declare -a refresh_lines=() pread_lines=() plain_lines=() refresh_flat=() pread_flat=() plain_flat=()
+for ((i = 0; i < refresh_reps; i++)); do
+    refresh_lines+=("$(result_of "$bench" refresh "$lines_file" "$region_offset" "$region_size")")
+    pread_lines+=("$(result_of "$bench" pread "$lines_file" "$region_offset" "$region_size")")
+    refresh_flat+=("$(result_of "$bench" refresh "$flat_file" "$region_offset" "$region_size")")
+    pread_flat+=("$(result_of "$bench" pread "$flat_file" "$region_offset" "$region_size")")
+    if ((i < plaintext_reps)); then
+        plain_lines+=("$(result_of "$bench" plaintext "$lines_file" "$region_offset" "$region_size")")
+    fi
+    # Without line breaks QPlainTextEdit takes seconds a run; the mode stops after 30 s of runs
+    # (two at least), and this script runs it once.
+    if ((i == 0)); then
+        echo "QPlainTextEdit with a text without line breaks (up to a minute) ..." >&2
+        plain_flat+=("$(result_of "$bench" plaintext "$flat_file" "$region_offset" "$region_size")")
+        flat_runs=$(grep -o '[0-9]* warm runs' "$log" | tail -n 1)
+    fi
+done
+ratio_row "refresh vs pread+pass, short lines" \
+    "$(median "${refresh_lines[@]}")" "$(median "${pread_lines[@]}")" 10
+ratio_row "refresh vs pread+pass, no line break" \
+    "$(median "${refresh_flat[@]}")" "$(median "${pread_flat[@]}")" 10
+faster_row "refresh vs QPlainTextEdit, short lines" \
+    "$(median "${refresh_lines[@]}")" "$(median "${plain_lines[@]}")" 30
+faster_row "refresh vs QPlainTextEdit, no line break" \
+    "$(median "${refresh_flat[@]}")" "$(median "${plain_flat[@]}")" 1000
+
+echo "search and save ..." >&2
 read -r t p < <(compare_medians "$bench" search "$search_file" "$needle" -- \
     grep -F -a -b -o -m1 -- "$needle" "$search_file")
-report search "$t" "$p"
+ratio_row "search 1 GiB vs grep" "$t" "$p" 1.0
 read -r t p < <(compare_medians "$bench" save "$save_file" "$save_offset" "$save_size" \
     "$work/tarvel.out" -- \
     dd if="$save_file" of="$work/dd.out" bs=1M iflag=skip_bytes,count_bytes \
     skip="$save_offset" count="$save_size" status=none)
-report save "$t" "$p"
+ratio_row "save 10,000,000 bytes vs dd" "$t" "$p" 1.2
+
+echo "peak memory ..." >&2
+declare -a with_region=() without_file=()
+for ((i = 0; i < memory_reps; i++)); do
+    without_file+=("$(result_of "$bench" memory-nofile)")
+    with_region+=("$(result_of "$bench" memory "$lines_file" "$region_offset" "$region_size")")
+done
+# VmHWM is in KiB; the target is in MB of 1,000,000 bytes.
+read -r w n <<<"$(median "${with_region[@]}") $(median "${without_file[@]}")"
+row "peak memory, region shown vs no file" \
+    "$(awk -v k="$w" 'BEGIN { printf "%.1f MB", k * 1024 / 1e6 }')" \
+    "$(awk -v k="$n" 'BEGIN { printf "%.1f MB", k * 1024 / 1e6 }')" \
+    "$(awk -v w="$w" -v n="$n" 'BEGIN { printf "+%.1f MB", (w - n) * 1024 / 1e6 }')" "<= +25 MB" \
+    "$(awk -v w="$w" -v n="$n" 'BEGIN { print ((w - n) * 1024 / 1e6 <= 25) ? "ok" : "MISSED" }')"
+
+echo "start-up ..." >&2
+declare -a start_whole=() bare_whole=() start_main=() bare_main=()
+for ((i = 0; i < reps; i++)); do
+    start_whole+=("$(time_us "$gui" startup)")
+    start_main+=("$(tail -n 1 "$work/out.txt")")
+    bare_whole+=("$(time_us "$gui" startup-bare)")
+    bare_main+=("$(tail -n 1 "$work/out.txt")")
+done
+t=$(median_ms "${start_whole[@]}")
+p=$(median_ms "${bare_whole[@]}")
+row "start-up to first paint vs bare Qt" "$(ms "$t")" "$(ms "$p")" \
+    "$(awk -v t="$t" -v p="$p" 'BEGIN { printf "%.2f", t / p }')" "(none)" "-"
+t=$(median "${start_main[@]}")
+p=$(median "${bare_main[@]}")
+row "  of which main to first paint" "$(ms "$t")" "$(ms "$p")" \
+    "$(awk -v t="$t" -v p="$p" 'BEGIN { printf "%.2f", t / p }')" "(none)" "-"
+
+echo "Google Benchmark cases ..." >&2
+for program in "$bench" "$gui"; do
+    "$program" --benchmark_filter='^BM_BufferToText|^BM_OffsetStepThreeRefreshes' \
+        --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+        --benchmark_format=csv 2>>"$log" | tr -d '"' >>"$work/cases.csv"
+done
+# Columns: name, iterations, real_time, cpu_time, time_unit, bytes_per_second, ...
+gbps=$(awk -F, '$1 == "BM_BufferToText/real_time_median" { printf "%.1f", $6 / 1e9 }' "$work/cases.csv")
+row "BufferToText, 10,000,000 bytes" "$gbps GB/s" "" "" ">= 4 GB/s" \
+    "$(awk -v g="$gbps" 'BEGIN { print (g >= 4) ? "ok" : "MISSED" }')"
+step=$(awk -F, '$1 == "BM_OffsetStepThreeRefreshes/real_time_median" { printf "%.2f", $3 }' \
+    "$work/cases.csv")
+row "offset step, 3 refreshes of ~10 MB" "$step ms" "" \
+    "$(awk -v s="$step" 'BEGIN { printf "%.0f%% of 100 ms", s }')" "< 100 ms" \
+    "$(awk -v s="$step" 'BEGIN { print (s < 100) ? "ok" : "MISSED" }')"
+
+echo
+echo "medians of runs taken in turn, page cache warm, offscreen; $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
+printf '%-40s %13s %13s %16s %11s  %s\n' measure tarvel peer result target ""
+cat "$rows"
+echo "(QPlainTextEdit without line breaks: one process, median of its $flat_runs)"

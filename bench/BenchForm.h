@@ -1,0 +1,20 @@
+#pragma once
+
+#include "RegionEngine.h"
+#include "TForm1.h"
+
+#include <cstdint>
+#include <string>
+
+namespace tarvel::bench {
+
+// Hooks for a window in a bench run: a message goes to stderr instead of a modal box, which
+// offscreen nobody could close.
+TForm1Hooks benchFormHooks();
+
+// Opens `file` and sets the region through the fields, as the user would by typing. Throws when
+// the fields pulled the region elsewhere (a file too short for it).
+void openRegion(RegionEngine& engine, const std::string& file, std::int64_t offset,
+                std::int64_t size);
+
+}  // namespace tarvel::bench
