@@ -114,11 +114,16 @@ void SpinFieldModel::setValue(std::int64_t v) {
 }
 
 void SpinFieldModel::step(int direction) {
-    // A step beyond the 64-bit range stops at its edge; the range rule then applies as usual.
+    // A step beyond the 64-bit range stops at the edge it passed, which for a negative increment
+    // is the other one; the range rule then applies as usual. The increment is added or taken
+    // away rather than multiplied by the direction, which overflows for the smallest increment.
+    const std::int64_t v = value();
     std::int64_t next;
-    if (__builtin_add_overflow(value(), direction * m_increment, &next)) {
-        next = direction > 0 ? std::numeric_limits<std::int64_t>::max()
-                             : std::numeric_limits<std::int64_t>::min();
+    const bool overflow = direction > 0 ? __builtin_add_overflow(v, m_increment, &next)
+                                        : __builtin_sub_overflow(v, m_increment, &next);
+    if (overflow) {
+        next = (direction > 0) == (m_increment > 0) ? std::numeric_limits<std::int64_t>::max()
+                                                    : std::numeric_limits<std::int64_t>::min();
     }
     if (replaceText(std::to_string(limit(next)))) {
         m_modified = true;

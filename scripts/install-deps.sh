@@ -9,6 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation2 clang-format
     dpkg-dev desktop-file-utils
+    clang libclang-rt-14-dev llvm
 )
 
 missing=()

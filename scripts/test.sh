@@ -1,7 +1,43 @@
 #!/usr/bin/env bash
-# Builds Tarvel and runs every test.
+# Builds Tarvel and runs every test (build/); then runs them all again built with AddressSanitizer
+# and UndefinedBehaviorSanitizer (build-sanitize/), and runs each libFuzzer target for a while from
+# a copy of its seed corpus (build-fuzz/, built with clang).
+#   TARVEL_BUILD_DIR     the first build folder; the other two are named after it
+#   TARVEL_FUZZ_SECONDS  seconds per fuzz target, 30 unless set; 0 skips the fuzzing
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TARVEL_BUILD_DIR:-$root/build}
+sanitize=$build-sanitize
+fuzz=$build-fuzz
+fuzzSeconds=${TARVEL_FUZZ_SECONDS:-30}
+export QT_QPA_PLATFORM=offscreen
+
 "$root/scripts/build.sh"
-QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure -j2
+ctest --test-dir "$build" --output-on-failure -j2
+
+echo "== Tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S "$root" -B "$sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVEL_SANITIZE=ON \
+    >/dev/null
+cmake --build "$sanitize"
+UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir "$sanitize" --output-on-failure -j2
+
+[ "$fuzzSeconds" -gt 0 ] || exit 0
+echo "== Fuzz targets, ${fuzzSeconds} s each"
+CC=clang CXX=clang++ cmake -S "$root/fuzz" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    >/dev/null
+cmake --build "$fuzz"
+for target in SpinValueFuzzer FileNameFuzzer FormStorageFuzzer ForwardSearchFuzzer; do
+    # A copy of the seeds, so that the inputs the run adds stay out of the repository.
+    corpus=$(mktemp -d)
+    cp "$root/fuzz/corpus/$target/"* "$corpus/"
+    log=$fuzz/$target.log
+    if ! LSAN_OPTIONS=suppressions=$root/fuzz/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 \
+        "$fuzz/$target" -max_total_time="$fuzzSeconds" -artifact_prefix="$fuzz/$target-" \
+        "$corpus" >"$log" 2>&1; then
+        tail -n 60 "$log"
+        echo "$target failed; the input that shows it is $fuzz/$target-*, the whole log $log"
+        exit 1
+    fi
+    echo "$target: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$log")"
+    rm -rf "$corpus"
+done

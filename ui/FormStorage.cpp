@@ -14,6 +14,7 @@
 #include <QSettings>
 #include <QWidget>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -195,8 +196,14 @@ void FormStorage::restorePlacement(QSettings& settings) {
         placementText(settings, QStringLiteral("PixelsPerInch")).toInt(nullptr, 10);
     if (!rectangle.isEmpty() && storedPpi == pixelsPerInch()) {
         if (const auto rect = fourIntegers(rectangle)) {
-            // The frame is fixed: the window moves but keeps its designed size.
-            m_window.move((*rect)[0], (*rect)[1]);
+            // The frame is fixed: the window moves but keeps its designed size. A place off every
+            // screen is applied, but held within the largest extent Qt gives a widget, since Qt
+            // works out a window's edges in int and a stored left or top near the int limits
+            // would overflow there.
+            const auto held = [](int v) {
+                return std::clamp(v, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+            };
+            m_window.move(held((*rect)[0]), held((*rect)[1]));
         }
     }
     bool ok = false;

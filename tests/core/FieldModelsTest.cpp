@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 
 namespace tarvel {
@@ -111,6 +112,27 @@ TEST_F(CountingField, StepsFireOnceAfterTheirWriteAndNotAtABound) {
     field.stepDown();
     EXPECT_EQ(field.text(), "1");
     EXPECT_EQ(changes, 3);
+}
+
+// Steps past the 64-bit range stop at the edge they pass, whatever the increment's sign.
+TEST(SpinFieldStep, StopsAtTheEdgeOfThe64BitRangeItPasses) {
+    constexpr std::int64_t min = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t max = std::numeric_limits<std::int64_t>::max();
+    const struct {
+        std::int64_t start, increment;
+        bool up;
+        std::int64_t reached;
+    } rows[] = {
+        {max - 5, 1000, true, max},   {min + 5, 1000, false, min}, {min + 5, -1000, true, min},
+        {max - 5, -1000, false, max}, {-5, min, false, max - 4},   {5, min, false, max},
+        {-5, min, true, min},         {-5, max, true, max - 5},
+    };
+    for (const auto& row : rows) {
+        SpinFieldModel field(std::to_string(row.start), 0, 0, row.increment);
+        row.up ? field.stepUp() : field.stepDown();
+        EXPECT_EQ(field.value(), row.reached)
+            << row.start << (row.up ? " + " : " - ") << row.increment;
+    }
 }
 
 TEST_F(CountingField, TypingIsReadUnlimitedAndLeavingCorrectsIt) {

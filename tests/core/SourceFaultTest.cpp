@@ -30,8 +30,6 @@ const std::string CouldNotSave = "Не удалось сохранить фай�
 
 class SourceFault : public test::EngineFixture {
 protected:
-    ~SourceFault() override { engine.closeSource(); }
-
     // Opens `bytes` as the file "source" and shows the region [offset, offset + size).
     std::string openSource(const std::string& bytes, std::int64_t offset, std::int64_t size) {
         const std::string path = dir.write("source", bytes);
@@ -282,6 +280,7 @@ TEST_F(SourceFault, SourceBehindALinkOpensTheFileItNames) {
     std::filesystem::create_directory(dir.file("folder"));
     std::filesystem::create_symlink("folder", dir.file("link-to-folder"));
     std::filesystem::create_symlink("missing", dir.file("dangling"));
+    std::filesystem::create_symlink("loop", dir.file("loop"));
 
     for (const char* link : {"link", "link-to-link"}) {
         SCOPED_TRACE(link);
@@ -291,7 +290,7 @@ TEST_F(SourceFault, SourceBehindALinkOpensTheFileItNames) {
         EXPECT_EQ(window.viewText, existing(bytes, 0, 1000));
         engine.fileName().userEdit("");
     }
-    for (const char* link : {"link-to-folder", "dangling"}) {
+    for (const char* link : {"link-to-folder", "dangling", "loop"}) {
         engine.fileName().userEdit(dir.file(link));
         EXPECT_FALSE(state().FileOpened) << link;
     }
@@ -374,6 +373,19 @@ TEST_F(SourceFault, SaveTargetsThatCannotBeWrittenLeaveNothingBehind) {
         EXPECT_TRUE(std::filesystem::is_empty(dir.file("folder")));
     }
     EXPECT_EQ(readFile(dir.file("source")), bytes);
+}
+
+// A FIFO chosen as the target is replaced by the region's file like any other file. It is never
+// opened: opening a FIFO with no reader would hang the window.
+TEST_F(SourceFault, SaveOverAFifoReplacesItWithoutOpeningIt) {
+    const std::string bytes = distinctBytes(5000);
+    openSource(bytes, 1000, 1000);
+    const std::string fifo = dir.file("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    saveTo(fifo);
+    EXPECT_TRUE(window.messages.empty());
+    EXPECT_TRUE(std::filesystem::is_regular_file(fifo));
+    EXPECT_EQ(readFile(fifo), existing(bytes, 1000, 1000));
 }
 
 }  // namespace

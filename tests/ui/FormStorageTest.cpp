@@ -168,6 +168,9 @@ TEST_F(Settings, PositionFollowsTheScreenSizeAndPixelsPerInch) {
          {40, 50}},
         {"PixelsPerInch=1\nNormPos=\"300,200,1100,760\"\n", {211, 99}},
         {"PixelsPerInch=" + QByteArray::number(ppi) + "\nNormPos=\"a,b,c,d\"\n", {211, 99}},
+        // Off every screen at the int limits: applied as far off as Qt can place a widget.
+        {"PixelsPerInch=" + QByteArray::number(ppi) + "\nNormPos=\"2147483647,-2147483648,0,0\"\n",
+         {QWIDGETSIZE_MAX, -QWIDGETSIZE_MAX}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text.toStdString());
