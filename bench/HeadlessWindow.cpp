@@ -4,6 +4,16 @@
 
 namespace tarvel::bench {
 
+bool openHeadless(RegionEngine& engine, const std::string& file) {
+    engine.adoptWorkBuffer(AllocateWorkBuffer());
+    engine.fileName().userEdit(file);
+    if (!engine.state().FileOpened) {
+        std::cerr << "cannot open " << file << '\n';
+        return false;
+    }
+    return true;
+}
+
 void HeadlessWindow::showMessage(const std::string& message) {
     m_messageShown = true;
     std::cerr << message << '\n';

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RegionEngine.h"
 #include "WindowPort.h"
 
 #include <optional>
@@ -24,5 +25,10 @@ private:
     std::optional<std::string> m_saveAnswer;
     bool m_messageShown = false;
 };
+
+// Gives `engine` its work buffer, allocated as the window allocates it (its pages are touched by
+// the first read), and opens `file` as typed into the file-name field. False, with a message on
+// stderr, when the file does not open.
+bool openHeadless(RegionEngine& engine, const std::string& file);
 
 }  // namespace tarvel::bench

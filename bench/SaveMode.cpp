@@ -17,11 +17,7 @@ int runSaveMode(const std::vector<std::string>& args) {
     const std::string& out = args[3];
     HeadlessWindow window;
     RegionEngine engine(window);
-    // Allocated as the window allocates it: its pages are touched by the first read.
-    engine.adoptWorkBuffer(AllocateWorkBuffer());
-    engine.fileName().userEdit(file);
-    if (!engine.state().FileOpened) {
-        std::cerr << "cannot open " << file << '\n';
+    if (!openHeadless(engine, file)) {
         return 1;
     }
     // The region is set as the fields would leave it, without the view's refresh of it, so

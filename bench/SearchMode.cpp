@@ -14,11 +14,7 @@ int runSearchMode(const std::vector<std::string>& args) {
     const std::string& text = args[1];
     HeadlessWindow window;
     RegionEngine engine(window);
-    // Allocated as the window allocates it: its pages are touched by the first read.
-    engine.adoptWorkBuffer(AllocateWorkBuffer());
-    engine.fileName().userEdit(file);
-    if (!engine.state().FileOpened) {
-        std::cerr << "cannot open " << file << '\n';
+    if (!openHeadless(engine, file)) {
         return 1;
     }
     engine.SearchBtnClick(text);
