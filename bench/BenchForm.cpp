@@ -1,5 +1,7 @@
 #include "BenchForm.h"
 
+#include <QCoreApplication>
+
 #include <iostream>
 #include <stdexcept>
 
@@ -9,6 +11,14 @@ TForm1Hooks benchFormHooks() {
     TForm1Hooks hooks;
     hooks.showMessage = [](const QString& text) { std::cerr << text.toStdString() << '\n'; };
     return hooks;
+}
+
+void showBenchForm(TForm1& form) {
+    if (!form.created()) {
+        throw std::runtime_error("the window could not be created");
+    }
+    form.show();
+    QCoreApplication::processEvents();
 }
 
 void openRegion(RegionEngine& engine, const std::string& file, std::int64_t offset,

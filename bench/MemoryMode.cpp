@@ -44,11 +44,7 @@ struct Region {
 int measure(const std::optional<Region>& region) {
     OffscreenApp app;
     TForm1 form(benchFormHooks());
-    if (!form.created()) {
-        throw std::runtime_error("the window could not be created");
-    }
-    form.show();
-    QCoreApplication::processEvents();
+    showBenchForm(form);
     if (region) {
         openRegion(form.engine(), region->file, region->offset, region->size);
         if (form.Memo1->bytes().size() != static_cast<std::size_t>(region->size)) {

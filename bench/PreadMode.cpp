@@ -1,6 +1,7 @@
 // tarvel-bench pread FILE OFFSET SIZE: the floor under a refresh, reading the region's bytes with
 // pread and making one branchless pass over them, timed warm as the refresh is.
 #include "AlternatingRegion.h"
+#include "BufferToText.h"
 #include "ProcessModes.h"
 #include "WarmRuns.h"
 
@@ -13,19 +14,6 @@
 #include <vector>
 
 namespace tarvel::bench {
-
-namespace {
-
-// Zero bytes to blanks in place; written without a branch so that it vectorises (this file is
-// built with -O3, as the program's own conversion is).
-void blankZeros(char* bytes, std::size_t count) {
-    auto* p = reinterpret_cast<unsigned char*>(bytes);
-    for (std::size_t i = 0; i < count; ++i) {
-        p[i] = static_cast<unsigned char>(p[i] | ((p[i] == 0) << 5));
-    }
-}
-
-}  // namespace
 
 int runPreadMode(const std::vector<std::string>& args) {
     const std::string& file = args[0];
@@ -51,7 +39,7 @@ int runPreadMode(const std::vector<std::string>& args) {
                 }
                 got += static_cast<std::size_t>(n);
             }
-            blankZeros(buffer.data(), got);
+            ZerosToBlanks(buffer.data(), got);
         },
         [&](int run) {
             if (std::string_view(buffer.data(), got) != region.textOf(run)) {

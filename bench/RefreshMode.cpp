@@ -26,11 +26,7 @@ int runRefreshMode(const std::vector<std::string>& args) {
     const AlternatingRegion region(file, std::stoll(args[1]), std::stoll(args[2]));
     OffscreenApp app;
     TForm1 form(benchFormHooks());
-    if (!form.created()) {
-        throw std::runtime_error("the window could not be created");
-    }
-    form.show();
-    QCoreApplication::processEvents();
+    showBenchForm(form);
     RegionEngine& engine = form.engine();
     openRegion(engine, file, region.offset(), region.size());
     QCoreApplication::processEvents();
