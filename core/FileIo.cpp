@@ -4,12 +4,76 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 
 namespace tarvel::fileio {
 
-bool isRegularFile(const std::string& name) {
+namespace {
+
+FileInfo toInfo(const struct stat& st) {
+    FileInfo info;
+    if (S_ISREG(st.st_mode)) {
+        info.kind = FileInfo::Kind::Regular;
+    } else if (S_ISDIR(st.st_mode)) {
+        info.kind = FileInfo::Kind::Directory;
+    } else if (S_ISLNK(st.st_mode)) {
+        info.kind = FileInfo::Kind::Link;
+    }
+    info.device = st.st_dev;
+    info.inode = st.st_ino;
+    info.links = st.st_nlink;
+    info.owner = st.st_uid;
+    info.group = st.st_gid;
+    info.mode = st.st_mode & 07777;
+    info.size = static_cast<std::int64_t>(st.st_size);
+    return info;
+}
+
+}  // namespace
+
+std::optional<FileInfo> infoOf(const std::string& name) {
     struct stat st {};
-    return !name.empty() && ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (name.empty() || ::stat(name.c_str(), &st) != 0) {
+        return std::nullopt;
+    }
+    return toInfo(st);
+}
+
+std::optional<FileInfo> linkInfoOf(const std::string& name) {
+    struct stat st {};
+    if (name.empty() || ::lstat(name.c_str(), &st) != 0) {
+        return std::nullopt;
+    }
+    return toInfo(st);
+}
+
+std::optional<FileInfo> infoOf(int handle) {
+    struct stat st {};
+    if (::fstat(handle, &st) != 0) {
+        return std::nullopt;
+    }
+    return toInfo(st);
+}
+
+bool isRegularFile(const std::string& name) {
+    const auto info = infoOf(name);
+    return info && info->kind == FileInfo::Kind::Regular;
+}
+
+bool isDirectory(const std::string& name) {
+    const auto info = infoOf(name);
+    return info && info->kind == FileInfo::Kind::Directory;
+}
+
+std::string followLinks(const std::string& name) {
+    char resolved[PATH_MAX];
+    const auto info = linkInfoOf(name);
+    if (info && info->kind == FileInfo::Kind::Link &&
+        ::realpath(name.c_str(), resolved) != nullptr) {
+        return resolved;
+    }
+    return name;
 }
 
 int openReadOnly(const std::string& name) {
@@ -19,8 +83,8 @@ int openReadOnly(const std::string& name) {
     if (fd < 0) {
         return -1;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const auto info = infoOf(fd);
+    if (!info || info->kind != FileInfo::Kind::Regular) {
         ::close(fd);
         return -1;
     }
@@ -64,8 +128,34 @@ std::int64_t writeAll(int handle, const char* buffer, std::int64_t count) {
     return done;
 }
 
+int createUnique(std::string& pattern) {
+    return ::mkostemp(pattern.data(), O_CLOEXEC);
+}
+
+unsigned modeForNewFile() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+bool setMode(int handle, unsigned mode) {
+    return ::fchmod(handle, static_cast<mode_t>(mode)) == 0;
+}
+
+bool replace(const std::string& from, const std::string& to) {
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+void remove(const std::string& name) {
+    ::unlink(name.c_str());
+}
+
 void close(int handle) {
     ::close(handle);
+}
+
+bool closeChecked(int handle) {
+    return ::close(handle) == 0;
 }
 
 }  // namespace tarvel::fileio

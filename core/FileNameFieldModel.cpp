@@ -2,19 +2,12 @@
 
 #include "FileIo.h"
 
-#include <sys/stat.h>
-
 namespace tarvel {
 
 namespace {
 
 bool isBlankOrControl(char c) {
     return static_cast<unsigned char>(c) <= 32;
-}
-
-bool isDirectory(const std::string& name) {
-    struct stat st {};
-    return !name.empty() && ::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace
@@ -58,11 +51,6 @@ bool hasForbiddenNameChar(const std::string& name) {
     return name.find_first_of("<>\"[]|") != std::string::npos;
 }
 
-std::string folderPart(const std::string& name) {
-    const auto slash = name.rfind('/');
-    return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
-}
-
 std::string FileNameFieldModel::fileName() const {
     if (fileio::isRegularFile(m_text)) {
         return m_text;
@@ -92,7 +80,7 @@ BrowseStart FileNameFieldModel::browseStart() {
     const std::string name = fileName();
     if (!name.empty() && !hasForbiddenNameChar(name)) {
         const std::string folder = folderPart(name);
-        if (isDirectory(folder)) {
+        if (fileio::isDirectory(folder)) {
             m_browse.initialDir = folder;
             m_browse.fileName = folder.size() < name.size() ? name : std::string();
         }

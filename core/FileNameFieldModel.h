@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PathName.h"
+
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -65,8 +67,5 @@ std::string quoteIfBlank(const std::string& name);
 
 // True when `name` holds one of the characters < > " [ ] |.
 bool hasForbiddenNameChar(const std::string& name);
-
-// Everything up to and including the last '/', or empty.
-std::string folderPart(const std::string& name);
 
 }  // namespace tarvel

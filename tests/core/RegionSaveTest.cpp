@@ -1,4 +1,5 @@
 // Saving the region: the bytes written, the dialog, and the failures that must destroy nothing.
+#include "AsOrdinaryUser.h"
 #include "EngineFixture.h"
 
 #include <gtest/gtest.h>
@@ -145,8 +146,8 @@ TEST_F(SaveBtnClickTest, RefusesTheOpenSourceFileUnderAnyName) {
 }
 
 TEST_F(SaveBtnClickTest, ReportsAFolderItCannotWriteTo) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root writes into read-only folders, so the refusal cannot be seen";
+    if (!test::runAsOrdinaryUser()) {
+        return;
     }
     openSource(patternBytes(10'000));
     const std::string locked = dir.file("locked");
