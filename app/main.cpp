@@ -1,12 +1,58 @@
-// Starts the one window and runs the message loop until it closes. The one argument the program
-// takes is a file to open; QApplication has already taken its own options out of argv.
+// Reads the command line, then starts the one window and runs the message loop until it closes.
+// --help and --version are answered before any window system is touched, so they work without a
+// display; everything else waits for QApplication, which takes Qt's own options (-style, ...)
+// out of argv first.
 #include "AppIcon.h"
+#include "CommandLine.h"
+#include "RussianForQt.h"
 #include "TForm1.h"
 
 #include <QApplication>
 
+#include <cstdio>
+
+namespace {
+
+QByteArrayList argumentsOf(int argc, char** argv) {
+    QByteArrayList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QByteArray(argv[i]);
+    }
+    return arguments;
+}
+
+void print(std::FILE* stream, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+// Answers --help or --version on standard output; Qt's options are still in argv here, which
+// does not matter since only the two texts are printed.
+int answerWithText(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    tarvel::useRussianForQt(app);
+    const tarvel::CommandLine line(argumentsOf(argc, argv));
+    print(stdout, line.helpWanted() ? line.helpText() : tarvel::CommandLine::versionText());
+    return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    {
+        const tarvel::CommandLine line(argumentsOf(argc, argv));
+        if (line.helpWanted() || line.versionWanted()) {
+            return answerWithText(argc, argv);
+        }
+    }
+
     QApplication app(argc, argv);
+    tarvel::useRussianForQt(app);
+    const tarvel::CommandLine line(argumentsOf(argc, argv));
+    if (!line.error().isEmpty()) {
+        print(stderr, QStringLiteral("tarvel: %1\n").arg(line.error()));
+        return 2;
+    }
+
     QApplication::setWindowIcon(tarvel::AppIcon());
     // Lets a Wayland shell match the window to the installed tarvel.desktop and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("tarvel"));
@@ -15,11 +61,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     form.show();
-    // After the show, whose restore would otherwise put the stored name back. The name is
-    // passed as the bytes it came in, so any name the file system allows opens; further
-    // arguments are ignored, as a desktop's "open with" passes one file.
-    if (argc > 1) {
-        form.openFromCommandLine(argv[1]);
+    // After the show, whose restore would otherwise put the stored name back.
+    if (const auto file = line.file()) {
+        form.openFromCommandLine(*file);
     }
     return QApplication::exec();
 }

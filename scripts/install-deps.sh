@@ -1,16 +1,35 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need, if any is missing.
+# Installs the Debian packages Tarvel needs, if any is missing.
+#   install-deps.sh          what building and running the program needs (scripts/run.sh)
+#   install-deps.sh test     that, and what the tests, benchmarks, fuzzing and packaging checks
+#                            need (scripts/test.sh, scripts/build.sh)
 # Safe to run again: it asks apt-get only for what is not installed yet.
 set -euo pipefail
 
-packages=(
+# Building and running the program.
+run_packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libgl-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
-    fonts-liberation2 clang-format
-    dpkg-dev desktop-file-utils
-    clang libclang-rt-14-dev llvm
+    qt6-translations-l10n
+    fonts-liberation2
 )
+
+# Testing: add here what only the tests, benchmarks, fuzzing or packaging checks need.
+test_packages=(
+    libgtest-dev libgmock-dev libbenchmark-dev
+    clang-format
+    clang libclang-rt-14-dev llvm
+    dpkg-dev desktop-file-utils
+)
+
+case "${1:-run}" in
+run) packages=("${run_packages[@]}") ;;
+test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+*)
+    echo "usage: $0 [run|test]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds Tarvel and runs every test (build/); then runs them all again built with AddressSanitizer
-# and UndefinedBehaviorSanitizer (build-sanitize/), and runs each libFuzzer target for a while from
-# a copy of its seed corpus (build-fuzz/, built with clang).
+# Installs what testing needs, builds everything with warnings as errors and runs every test
+# (build/); then runs them all again built with AddressSanitizer and UndefinedBehaviorSanitizer
+# (build-sanitize/), and runs each libFuzzer target for a while from a copy of its seed corpus
+# (build-fuzz/, built with clang). Every build here treats warnings as errors.
 #   TARVEL_BUILD_DIR     the first build folder; the other two are named after it
 #   TARVEL_FUZZ_SECONDS  seconds per fuzz target, 30 unless set; 0 skips the fuzzing
 set -euo pipefail
@@ -12,19 +13,19 @@ fuzz=$build-fuzz
 fuzzSeconds=${TARVEL_FUZZ_SECONDS:-30}
 export QT_QPA_PLATFORM=offscreen
 
-"$root/scripts/build.sh"
+"$root/scripts/build.sh" -DTARVEL_WERROR=ON
 ctest --test-dir "$build" --output-on-failure -j2
 
 echo "== Tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S "$root" -B "$sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVEL_SANITIZE=ON \
-    >/dev/null
+    -DTARVEL_WERROR=ON >/dev/null
 cmake --build "$sanitize"
 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir "$sanitize" --output-on-failure -j2
 
 [ "$fuzzSeconds" -gt 0 ] || exit 0
 echo "== Fuzz targets, ${fuzzSeconds} s each"
 CC=clang CXX=clang++ cmake -S "$root/fuzz" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    >/dev/null
+    -DTARVEL_WERROR=ON >/dev/null
 cmake --build "$fuzz"
 for target in SpinValueFuzzer FileNameFuzzer FormStorageFuzzer ForwardSearchFuzzer; do
     # A copy of the seeds, so that the inputs the run adds stay out of the repository.

@@ -1,12 +1,15 @@
-// A file named on the command line: it opens as a name typed into the file-name field would, once
-// the stored settings have been restored, so it wins over the stored name and takes the stored
-// region.
+// The command line: what the parser makes of the arguments, what the program itself answers
+// before any window exists, and a named file, which opens as a name typed into the file-name
+// field would, once the stored settings have been restored, so it wins over the stored name and
+// takes the stored region.
+#include "CommandLine.h"
 #include "FileNameEdit.h"
 #include "RegionView.h"
 #include "SpinEdit.h"
 #include "WindowFixture.h"
 
 #include <QLineEdit>
+#include <QProcess>
 
 #include <optional>
 
@@ -35,6 +38,86 @@ protected:
                "\nSizeEdit_Value=" + QByteArray::number(size) + "\n";
     }
 };
+
+TEST(CommandLineParse, OptionsNamesAndErrors) {
+    const struct {
+        QByteArrayList arguments;
+        std::optional<std::string> file;
+        bool error;
+        bool help;
+        bool version;
+    } rows[] = {
+        {{"tarvel"}, std::nullopt, false, false, false},
+        {{"tarvel", "a.bin", "b.bin"}, "a.bin", false, false, false},
+        {{"tarvel", "--", "-x"}, "-x", false, false, false},
+        {{"tarvel", "--", "--help"}, "--help", false, false, false},
+        {{"tarvel", "-"}, "-", false, false, false},
+        {{"tarvel", "caf\xe9.bin"}, "caf\xe9.bin", false, false, false},
+        {{"tarvel", "-x"}, std::nullopt, true, false, false},
+        {{"tarvel", "--bogus", "a.bin"}, std::nullopt, true, false, false},
+        {{"tarvel", "--help"}, std::nullopt, false, true, false},
+        {{"tarvel", "-h"}, std::nullopt, false, true, false},
+        {{"tarvel", "--version"}, std::nullopt, false, false, true},
+        {{"tarvel", "-style", "fusion", "--version"}, std::nullopt, true, false, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.arguments.join(' ').toStdString());
+        const tarvel::CommandLine line(row.arguments);
+        if (!row.help && !row.version) {
+            EXPECT_EQ(line.file(), row.file);
+        }
+        EXPECT_EQ(!line.error().isEmpty(), row.error) << line.error().toStdString();
+        EXPECT_EQ(line.helpWanted(), row.help);
+        EXPECT_EQ(line.versionWanted(), row.version);
+    }
+}
+
+// The real program, with no display at all: what it prints, where, and its exit status. It must
+// end by itself; a window would keep it running until the timeout.
+TEST(CommandLineProgram, AnswersWithoutAWindow) {
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    const struct {
+        QStringList arguments;
+        int status;
+        const char* out;
+        const char* err;
+    } rows[] = {
+        {{QStringLiteral("--help")}, 0, "[параметры] [ФАЙЛ]", ""},
+        {{QStringLiteral("--version")}, 0, "tarvel 1.01\n", ""},
+        {{QStringLiteral("--bogus")}, 2, "", "tarvel: Неизвестный параметр «bogus»."},
+        {{QStringLiteral("-x"), QStringLiteral("file")}, 2, "", "«x»"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.arguments.join(QLatin1Char(' ')).toStdString());
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        // Help and version need no platform at all; the unknown option is refused after
+        // QApplication, which needs one.
+        if (row.status == 0) {
+            env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        } else {
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        }
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(TARVEL_EXECUTABLE), row.arguments);
+        ASSERT_TRUE(program.waitForFinished(20000)) << "the program did not end by itself";
+        const QString out = QString::fromUtf8(program.readAllStandardOutput());
+        const QString err = QString::fromUtf8(program.readAllStandardError());
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), row.status) << err.toStdString();
+        EXPECT_TRUE(out.contains(QString::fromUtf8(row.out))) << out.toStdString();
+        EXPECT_TRUE(err.contains(QString::fromUtf8(row.err))) << err.toStdString();
+        if (row.status == 0) {
+            EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+        } else {
+            EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+        }
+    }
+}
 
 TEST_F(CommandLine, NameWinsOverTheStoredOneAndTakesTheStoredRegion) {
     const QString last = writeFile(QStringLiteral("last.bin"), QByteArray(10000, 'x'));

@@ -22,6 +22,15 @@
 namespace tarvel {
 namespace {
 
+// How the field writes a chosen name that holds a blank. Built by appending: GCC 12 at -O3 warns
+// falsely (-Wrestrict) about "\"" + std::string&&, which inserts at the front.
+std::string quoted(const std::string& name) {
+    std::string text;
+    text.reserve(name.size() + 2);
+    text.append(1, '"').append(name).append(1, '"');
+    return text;
+}
+
 struct DialogCall {
     QString title;
     QString initialDir;
@@ -124,7 +133,7 @@ TEST_F(FileNameEditTest, ChosenPathWithABlankIsQuotedAndTheNextBrowseStartsInIts
     answer = chosen;
     field->browse();
     EXPECT_EQ(edit()->text(), "\"" + chosen + "\"");
-    EXPECT_EQ(changes, std::vector<std::string>{"\"" + bytes(chosen) + "\""});
+    EXPECT_EQ(changes, std::vector<std::string>{quoted(bytes(chosen))});
 
     // The field's text now reads as the chosen file, so the dialog proposes it again.
     answer.reset();
@@ -196,7 +205,7 @@ TEST(FileNameEditDialog, IsAnOpenDialogWithOneFilterForAllFiles) {
     field.browse();
 
     ASSERT_TRUE(seen);
-    EXPECT_EQ(model.text(), "\"" + QFile::encodeName(picked).toStdString() + "\"");
+    EXPECT_EQ(model.text(), quoted(QFile::encodeName(picked).toStdString()));
 }
 
 }  // namespace

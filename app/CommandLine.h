@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArrayList>
+#include <QCommandLineParser>
+#include <QString>
+
+#include <optional>
+#include <string>
+
+namespace tarvel {
+
+// The program's own command line: --help, --version and one optional file name; "--" ends the
+// options, so a file whose name starts with a dash can be named. Qt's own options (-style, ...)
+// are taken out by QApplication before this sees the arguments. The texts are translated by
+// Qt's catalogues when a translator is installed.
+class CommandLine {
+public:
+    // `arguments` as the process got them, the program's name first. A file name is kept as
+    // the bytes it came in, so any name the file system allows opens.
+    explicit CommandLine(const QByteArrayList& arguments);
+
+    bool helpWanted() const;
+    bool versionWanted() const;
+    // Not empty when an option is not known; then no file is opened.
+    QString error() const;
+    // The first name given; further names are ignored, as a desktop's "open with" passes one.
+    std::optional<std::string> file() const;
+
+    QString helpText() const;
+    static QString versionText();
+
+private:
+    QCommandLineParser m_parser;
+    QCommandLineOption m_help;
+    QCommandLineOption m_version;
+};
+
+}  // namespace tarvel
