@@ -30,6 +30,26 @@ FileInfo toInfo(const struct stat& st) {
     return info;
 }
 
+OpenFailure failureOf(int error) {
+    switch (error) {
+        case ENOENT:
+        case ENOTDIR:
+            return OpenFailure::NotFound;
+        case EACCES:
+        case EPERM:
+            return OpenFailure::NotReadable;
+        default:
+            return OpenFailure::SystemError;
+    }
+}
+
+OpenedSource refused(OpenFailure failure, int error = 0) {
+    OpenedSource result;
+    result.failure = failure;
+    result.error = error;
+    return result;
+}
+
 }  // namespace
 
 std::optional<FileInfo> infoOf(const std::string& name) {
@@ -56,6 +76,48 @@ std::optional<FileInfo> infoOf(int handle) {
     return toInfo(st);
 }
 
+bool namesNothing(const std::string& name) {
+    struct stat st {};
+    return name.empty() ||
+           (::stat(name.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR));
+}
+
+OpenedSource openSource(const std::string& name) {
+    if (name.empty()) {
+        return refused(OpenFailure::NoName);
+    }
+    struct stat st {};
+    if (::stat(name.c_str(), &st) != 0) {
+        const int error = errno;
+        // Permission is refused here by a folder on the way, not by the file itself.
+        const OpenFailure failure = failureOf(error);
+        return refused(
+            failure == OpenFailure::NotReadable ? OpenFailure::FolderNotAccessible : failure,
+            error);
+    }
+    if (S_ISDIR(st.st_mode)) {
+        return refused(OpenFailure::Folder);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return refused(OpenFailure::NotRegularFile);
+    }
+    // O_NONBLOCK keeps a FIFO that slipped in between the check and the open from blocking; the
+    // fstat below then refuses it. Regular files ignore the flag.
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        const int error = errno;
+        return refused(failureOf(error), error);
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return refused(OpenFailure::NotRegularFile);
+    }
+    OpenedSource opened;
+    opened.handle = fd;
+    opened.info = toInfo(st);
+    return opened;
+}
+
 bool isRegularFile(const std::string& name) {
     const auto info = infoOf(name);
     return info && info->kind == FileInfo::Kind::Regular;
@@ -77,18 +139,7 @@ std::string followLinks(const std::string& name) {
 }
 
 int openReadOnly(const std::string& name) {
-    // O_NONBLOCK keeps a FIFO that slipped in between a check and the open from blocking; the
-    // fstat below then refuses it. Regular files ignore the flag.
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        return -1;
-    }
-    const auto info = infoOf(fd);
-    if (!info || info->kind != FileInfo::Kind::Regular) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    return openSource(name).handle;
 }
 
 std::int64_t readAt(int handle, std::int64_t offset, char* buffer, std::int64_t count) {

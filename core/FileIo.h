@@ -34,6 +34,37 @@ std::optional<FileInfo> linkInfoOf(const std::string& name);
 // The file an open handle refers to.
 std::optional<FileInfo> infoOf(int handle);
 
+// True when `name` names nothing (no entry, or a part of its folder is not a folder), rather than
+// naming something that cannot be looked up.
+bool namesNothing(const std::string& name);
+
+// Why a name does not open as a source file.
+enum class OpenFailure {
+    None,
+    NoName,
+    NotFound,
+    Folder,
+    NotRegularFile,
+    NotReadable,
+    // A folder on the way to the file may not be searched.
+    FolderNotAccessible,
+    // Any other refusal of the system; its errno says which.
+    SystemError,
+};
+
+// A source file opened by name, or why it did not open.
+struct OpenedSource {
+    int handle = -1;
+    OpenFailure failure = OpenFailure::None;
+    int error = 0;
+    // The file opened, from its handle.
+    FileInfo info;
+};
+
+// Opens `name` read-only as a source: a regular file after following links. Folders, FIFOs,
+// sockets and devices are refused without being opened. Never blocks, never creates.
+OpenedSource openSource(const std::string& name);
+
 // True when `name` names a regular file, after following links. Directories, FIFOs, sockets and
 // devices are not: opening a FIFO would block the window.
 bool isRegularFile(const std::string& name);

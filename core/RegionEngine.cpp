@@ -8,6 +8,7 @@
 #include "HexLabel.h"
 #include "RegionBytes.h"
 #include "RegionSaver.h"
+#include "UserMessages.h"
 
 #include <algorithm>
 
@@ -53,35 +54,86 @@ void RegionEngine::closeSource() {
 
 void RegionEngine::FileNameChange() {
     RegionState& s = m_state;
-    if (s.FileOpened) {
-        fileio::close(s.SourceHandle);
-        s.FileOpened = false;
-    }
+    closeSource();
     const std::string name = m_fileName.fileName();
-    if (!fileio::isRegularFile(name)) {
+    const fileio::OpenedSource opened = fileio::openSource(name);
+    if (opened.handle < 0) {
+        // Nothing else changes: the view, the size texts and the fields keep the last file's.
+        setStatus(messages::openFailureText(opened.failure, opened.error));
+        m_window.followSource({});
         return;
     }
-    const int handle = fileio::openReadOnly(name);
-    if (handle < 0) {
-        return;
-    }
-    s.SourceHandle = handle;
+    setStatus({});
+    s.SourceHandle = opened.handle;
+    m_sourceName = name;
+    m_sourceInfo = opened.info;
+    m_sourceGone = false;
+    m_window.followSource(name);
     try {
-        s.SourceSize = QueryFileSize(name);
-        m_sourceKnown = true;
-        m_window.setText(WindowPort::Text::FileSizeEdit, std::to_string(s.SourceSize));
-        m_window.setText(WindowPort::Text::FileSizeLabel, HexLabelText(s.SourceSize));
-        const std::int64_t limit = checkedSub(s.SourceSize, s.RegionSize);
-        if (m_offsetEdit.value() >= limit) {
-            m_offsetEdit.setValue(std::max<std::int64_t>(limit, 0));
-        }
-        m_offsetEdit.setMaxValue(std::max<std::int64_t>(checkedSub(s.SourceSize, 1), 0));
-        s.FileOpened = true;
-        ShowRegion();
+        showSourceOfSize(QueryFileSize(name));
     } catch (const std::exception&) {
         // The open is abandoned quietly; what was set before the failure stays.
-        fileio::close(handle);
-        s.FileOpened = false;
+        abandonSource();
+    }
+}
+
+void RegionEngine::showSourceOfSize(std::int64_t size) {
+    RegionState& s = m_state;
+    s.SourceSize = size;
+    m_sourceKnown = true;
+    m_window.setText(WindowPort::Text::FileSizeEdit, std::to_string(s.SourceSize));
+    m_window.setText(WindowPort::Text::FileSizeLabel, HexLabelText(s.SourceSize));
+    const std::int64_t limit = checkedSub(s.SourceSize, s.RegionSize);
+    if (m_offsetEdit.value() >= limit) {
+        m_offsetEdit.setValue(std::max<std::int64_t>(limit, 0));
+    }
+    m_offsetEdit.setMaxValue(std::max<std::int64_t>(checkedSub(s.SourceSize, 1), 0));
+    s.FileOpened = true;
+    ShowRegion();
+}
+
+void RegionEngine::abandonSource() {
+    // FileOpened may still be false here, so closeSource would not see the handle.
+    fileio::close(m_state.SourceHandle);
+    m_state.FileOpened = false;
+    m_window.followSource({});
+}
+
+void RegionEngine::FollowSource() {
+    RegionState& s = m_state;
+    if (!s.FileOpened) {
+        return;
+    }
+    const std::optional<fileio::FileInfo> named = fileio::infoOf(m_sourceName);
+    if (named && !named->isSameFileAs(m_sourceInfo)) {
+        FileNameChange();
+        return;
+    }
+    // A name that cannot be looked up for another reason (a folder's permissions taken away)
+    // says nothing either way, so the status stays as it was.
+    const bool gone = !named && fileio::namesNothing(m_sourceName);
+    if (named || gone) {
+        m_sourceGone = gone;
+        setStatus(gone ? messages::FileGone : std::string());
+    }
+    // The open file is read on while its name is gone: a program may still be writing to it,
+    // and the region shown can still be saved.
+    const std::optional<fileio::FileInfo> now = fileio::infoOf(s.SourceHandle);
+    if (!now || now->size == s.SourceSize) {
+        return;
+    }
+    s.FileOpened = false;
+    try {
+        showSourceOfSize(now->size);
+    } catch (const std::exception&) {
+        abandonSource();
+    }
+}
+
+void RegionEngine::setStatus(const std::string& text) {
+    if (text != m_status) {
+        m_status = text;
+        m_window.setText(WindowPort::Text::StatusBar1, text);
     }
 }
 
@@ -123,6 +175,12 @@ void RegionEngine::ShowRegion() {
     if (!s.FileOpened) {
         return;
     }
+    // A cheap look at the open file before reading it; the window then takes the change in
+    // through FollowSource, outside the handler that is running now.
+    const std::optional<fileio::FileInfo> now = fileio::infoOf(s.SourceHandle);
+    if (now && (now->size != s.SourceSize || (now->links == 0 && !m_sourceGone))) {
+        m_window.sourceChanged();
+    }
     BusyCursor busy(m_window);
     // Only the bytes actually read are shown: never more than the buffer holds, never the
     // leftovers of an earlier read past the end of the file.
@@ -137,9 +195,11 @@ void RegionEngine::ShowRegion() {
 void RegionEngine::SearchBtnClick(const std::optional<std::string>& text) {
     RegionState& s = m_state;
     if (text && text->empty()) {
-        m_window.showMessage("Введите строку для поиска !");
+        m_window.showMessage(messages::EnterSearchText);
         return;
     }
+    // The search covers the file as it now is.
+    FollowSource();
     if (!s.FileOpened) {
         return;
     }
@@ -149,10 +209,10 @@ void RegionEngine::SearchBtnClick(const std::optional<std::string>& text) {
         hit =
             FindForward(s.SourceHandle, s.RegionOffset, *text, s.WorkBuffer.get(), WorkBufferSize);
     }
-    // The fields cover the file as it was opened. An occurrence in bytes added to it since then
-    // lies where the offset field cannot go, so the region could not be moved there.
+    // The fields cover the file as it was last measured. An occurrence in bytes added to it
+    // since then lies where the offset field cannot go, so the region could not be moved there.
     if (hit < 0 || hit >= s.SourceSize) {
-        m_window.showMessage("Строка не найдена !");
+        m_window.showMessage(messages::TextNotFound);
         return;
     }
     s.RegionOffset = hit;
@@ -173,9 +233,17 @@ void RegionEngine::SaveBtnClick() {
     if (!target) {
         return;
     }
+    // The file may have changed while the dialog was open; the region saved is the one shown.
+    // Should its name now name something that does not open, the user is told that nothing was
+    // saved (the status bar says why).
+    FollowSource();
+    if (!s.FileOpened) {
+        m_window.showMessage(messages::CouldNotSave);
+        return;
+    }
     if (!SaveRegion(s.SourceHandle, s.RegionOffset, s.RegionSize, s.WorkBuffer.get(),
                     WorkBufferSize, *target, s.TargetHandle)) {
-        m_window.showMessage("Не удалось сохранить файл !");
+        m_window.showMessage(messages::CouldNotSave);
     }
 }
 

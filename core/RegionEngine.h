@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileIo.h"
 #include "FileNameFieldModel.h"
 #include "RegionState.h"
 #include "SpinFieldModel.h"
@@ -42,7 +43,23 @@ public:
     void SearchBtnClick(const std::optional<std::string>& text);
     void SaveBtnClick();
 
+    // Brings the window up to date with the open file as it now is on disk. A new size is taken
+    // in as if the same file were opened again at the current region; a name that now names
+    // another file (a rotated log, a file replaced by a rename) is opened again, as retyping it
+    // would; a name that names nothing any more is told in the status bar while the view keeps
+    // its text. Runs when the window sees the file or its folder change, and before each search
+    // and save.
+    void FollowSource();
+
 private:
+    // The part of an open that follows the size query: the size texts, the offset's pull-back
+    // and range, then the one refresh. Runs with FileOpened false until that refresh, so the
+    // nested handlers show nothing.
+    void showSourceOfSize(std::int64_t size);
+    // Closes the source after an error part-way through an open.
+    void abandonSource();
+    void setStatus(const std::string& text);
+
     WindowPort& m_window;
     RegionState m_state;
     FileNameFieldModel m_fileName{"SourceFileName"};
@@ -51,6 +68,12 @@ private:
     // SourceSize means something only once a file has been opened; until then the offset handler
     // leaves the size field and its range alone.
     bool m_sourceKnown = false;
+    // The name the open source was opened by, the file it was then, and whether that name has
+    // since stopped naming anything.
+    std::string m_sourceName;
+    fileio::FileInfo m_sourceInfo;
+    bool m_sourceGone = false;
+    std::string m_status;
 };
 
 }  // namespace tarvel

@@ -10,7 +10,9 @@ namespace tarvel {
 // tests implement it with a recorder.
 class WindowPort {
 public:
-    enum class Text { FileSizeEdit, FileSizeLabel, OffsetLabel, SizeLabel };
+    // StatusBar1 is empty while all is well; it says why a name does not open, or that the open
+    // file is gone.
+    enum class Text { FileSizeEdit, FileSizeLabel, OffsetLabel, SizeLabel, StatusBar1 };
 
     virtual ~WindowPort() = default;
 
@@ -23,6 +25,15 @@ public:
     virtual void showMessage(const std::string& message) = 0;
     // The save dialog: the confirmed full path, or nothing when the user cancelled.
     virtual std::optional<std::string> askSaveFileName() = 0;
+
+    // From now on the window watches the file `name` and its folder, and runs
+    // RegionEngine::FollowSource, at most ten times a second, after either changes; an empty
+    // name stops the watching. A window that lives for one action only (the headless bench
+    // modes) has nothing to follow and keeps these two as they are.
+    virtual void followSource(const std::string& /*name*/) {}
+    // The engine saw the open file change without the window being told (a file system without
+    // change notices): the window runs RegionEngine::FollowSource soon, as after a notice.
+    virtual void sourceChanged() {}
 };
 
 }  // namespace tarvel

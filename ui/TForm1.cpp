@@ -7,6 +7,7 @@
 #include "MessageBox.h"
 #include "RegionView.h"
 #include "SaveDialog.h"
+#include "SourceWatcher.h"
 #include "SpinEdit.h"
 
 #include <QApplication>
@@ -72,6 +73,7 @@ TForm1::TForm1(TForm1Hooks hooks, QWidget* parent)
                    Qt::WindowCloseButtonHint);
     setFixedSize(792, 543);
     move(211, 99);
+    m_sourceWatcher = new SourceWatcher([this] { applySourceChanges(); }, this);
     createComponents();
     setTabOrder();
     FormCreate();
@@ -173,6 +175,7 @@ void TForm1::FormClose() {
         m_engine.closeSource();
     } catch (...) {
     }
+    m_sourceWatcher->watch({});
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -228,6 +231,13 @@ void TForm1::setText(Text which, const std::string& text) {
         case Text::SizeLabel:
             setLabelText(SizeLabel, shown);
             break;
+        case Text::StatusBar1:
+            if (shown.isEmpty()) {
+                StatusBar1->clearMessage();
+            } else {
+                StatusBar1->showMessage(shown);
+            }
+            break;
     }
 }
 
@@ -249,6 +259,18 @@ std::optional<std::string> TForm1::askSaveFileName() {
         return std::nullopt;
     }
     return QFile::encodeName(*chosen).toStdString();
+}
+
+void TForm1::followSource(const std::string& name) {
+    m_sourceWatcher->watch(QFile::decodeName(QByteArray::fromStdString(name)));
+}
+
+void TForm1::sourceChanged() {
+    m_sourceWatcher->notice();
+}
+
+void TForm1::applySourceChanges() {
+    guard([this] { m_engine.FollowSource(); });
 }
 
 void TForm1::showMessageText(const QString& text) {

@@ -20,6 +20,7 @@ class FileNameEdit;
 class FormStorage;
 class RegionView;
 class SaveDialog;
+class SourceWatcher;
 class SpinEdit;
 
 // What the window asks of its surroundings; tests replace these to make failures happen and to
@@ -94,11 +95,19 @@ private:
     void setBusyCursor(bool busy) override;
     void showMessage(const std::string& message) override;
     std::optional<std::string> askSaveFileName() override;
+    void followSource(const std::string& name) override;
+    void sourceChanged() override;
+
+    // The one place where changes of the open file on disk reach the engine outside an action of
+    // the user, from the watcher's timer. Work that keeps the engine's state busy across the
+    // event loop must hold the follow-up back here until it ends.
+    void applySourceChanges();
 
     void showMessageText(const QString& text);
 
     TForm1Hooks m_hooks;
     RegionEngine m_engine;
+    SourceWatcher* m_sourceWatcher = nullptr;
     bool m_created = false;
     bool m_closed = false;
 };

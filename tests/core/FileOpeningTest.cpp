@@ -1,9 +1,12 @@
 // Opening a source file: the size texts, the pull-back of the offset and the one refresh.
 #include "EngineFixture.h"
+#include "UserMessages.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <filesystem>
 
 namespace tarvel {
 namespace {
@@ -75,15 +78,37 @@ TEST_F(FileOpening, EmptyAndOneByteFiles) {
     }
 }
 
-TEST_F(FileOpening, NamesThatOpenNothingCloseTheFileAndKeepTheView) {
-    openPatternFile("a.bin", 5000);
+// A name that opens nothing closes the open file and changes nothing else, but the status bar
+// says why, until a name opens again. An empty field names nothing, so it has nothing to say.
+TEST_F(FileOpening, NamesThatOpenNothingCloseTheFileKeepTheViewAndSayWhy) {
+    const std::string opened = openPatternFile("a.bin", 5000);
     const std::string fifo = dir.file("pipe");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    for (const std::string& name : {dir.path(), fifo, dir.file("missing"), std::string()}) {
-        engine.fileName().userEdit(name);
-        EXPECT_FALSE(state().FileOpened) << name;
-        EXPECT_EQ(window.text(Text::FileSizeEdit), "5000") << name;
-        EXPECT_EQ(window.viewText, patternSlice(0, 1000)) << name;
+    std::filesystem::create_symlink("loop", dir.file("loop"));
+    const struct {
+        std::string name;
+        std::string status;
+    } rows[] = {
+        {dir.path(), messages::IsAFolder},
+        {fifo, messages::NotARegularFile},
+        {"/dev/null", messages::NotARegularFile},
+        {dir.file("missing"), messages::FileNotFound},
+        {opened + "/inside", messages::FileNotFound},
+        {dir.file("loop"), "Ссылки на файл замкнуты в круг"},
+        {dir.file(std::string(300, 'n')), "Слишком длинное имя файла"},
+        {"", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        engine.fileName().userEdit(row.name);
+        EXPECT_FALSE(state().FileOpened);
+        EXPECT_EQ(window.text(Text::StatusBar1), row.status);
+        EXPECT_EQ(window.text(Text::FileSizeEdit), "5000");
+        EXPECT_EQ(window.viewText, patternSlice(0, 1000));
+        EXPECT_TRUE(window.messages.empty());
+        engine.fileName().userEdit(opened);
+        ASSERT_TRUE(state().FileOpened);
+        EXPECT_EQ(window.text(Text::StatusBar1), "") << "empty again once a file opens";
         engine.fileName().userEdit("x");
     }
     window.clearLog();

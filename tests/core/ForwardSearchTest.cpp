@@ -3,6 +3,7 @@
 #include "EngineFixture.h"
 #include "FileIo.h"
 #include "ForwardSearch.h"
+#include "UserMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +23,8 @@ namespace {
 using test::patternBytes;
 using test::TempDir;
 
-const std::string NotFound = "Строка не найдена !";
-const std::string EnterText = "Введите строку для поиска !";
+const std::string& NotFound = messages::TextNotFound;
+const std::string& EnterText = messages::EnterSearchText;
 
 // `bytes` with `text` written over it at `at`.
 std::string withText(std::string bytes, std::int64_t at, std::string_view text) {

@@ -41,6 +41,15 @@ public:
         return answer;
     }
 
+    void followSource(const std::string& name) override {
+        followed = name;
+        log.push_back("follow:" + name);
+    }
+    void sourceChanged() override {
+        ++changeNotices;
+        log.push_back("changed");
+    }
+
     const std::string& text(Text which) const { return texts[static_cast<int>(which)]; }
 
     // Refreshes that read the source: each one sets the busy cursor once.
@@ -59,6 +68,9 @@ public:
     std::string viewText;
     int viewReplacements = 0;
     int saveDialogs = 0;
+    // The name the window is asked to watch, and how often the engine saw a change itself.
+    std::string followed;
+    int changeNotices = 0;
     bool busyNow = false;
     std::vector<std::string> messages;
     std::vector<std::string> log;
@@ -76,10 +88,12 @@ private:
                 return "OffsetLabel";
             case Text::SizeLabel:
                 return "SizeLabel";
+            case Text::StatusBar1:
+                return "StatusBar1";
         }
         return "?";
     }
-    std::string texts[4];
+    std::string texts[5];
 };
 
 }  // namespace tarvel::test

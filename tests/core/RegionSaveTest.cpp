@@ -1,6 +1,7 @@
 // Saving the region: the bytes written, the dialog, and the failures that must destroy nothing.
 #include "AsOrdinaryUser.h"
 #include "EngineFixture.h"
+#include "UserMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ namespace {
 using test::patternBytes;
 using test::readFile;
 
-const std::string CouldNotSave = "Не удалось сохранить файл !";
+const std::string& CouldNotSave = messages::CouldNotSave;
 
 // Where two byte strings first differ, or -1 when they are equal: a readable failure for
 // files of megabytes.

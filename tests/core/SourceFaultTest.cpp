@@ -2,8 +2,10 @@
 // unreadable, behind links, with awkward names, and save targets that cannot be written. Each
 // ends in the program's own behaviour or its message; the view and the saved file hold only bytes
 // that the file holds at that moment.
+#include "AsOrdinaryUser.h"
 #include "EngineFixture.h"
 #include "FileIo.h"
+#include "UserMessages.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,8 +27,8 @@ using test::readFile;
 using Text = WindowPort::Text;
 using Names = std::vector<std::string>;
 
-const std::string NotFound = "Строка не найдена !";
-const std::string CouldNotSave = "Не удалось сохранить файл !";
+const std::string& NotFound = messages::TextNotFound;
+const std::string& CouldNotSave = messages::CouldNotSave;
 
 class SourceFault : public test::EngineFixture {
 protected:
@@ -107,6 +109,8 @@ std::string existing(const std::string& bytes, std::size_t offset, std::size_t c
     return offset >= bytes.size() ? std::string() : bytes.substr(offset, count);
 }
 
+// A refresh reads only what is left of a shrunk source. The search and the save take the new
+// size in first, as an open at the current region would, so both cover the file as it now is.
 TEST_F(SourceFault, ShrinkingSourceShowsSearchesAndSavesOnlyWhatIsLeft) {
     const std::string bytes = distinctBytes(10'000);
     const std::string path = openSource(bytes, 5000, 1000);
@@ -114,11 +118,11 @@ TEST_F(SourceFault, ShrinkingSourceShowsSearchesAndSavesOnlyWhatIsLeft) {
 
     refreshAt(5000);
     EXPECT_EQ(window.viewText, existing(bytes, 5000, 500));
-    EXPECT_EQ(window.text(Text::FileSizeEdit), "10000") << "the size shown is the one at the open";
 
     search(bytes.substr(5600, 8));
     EXPECT_EQ(window.messages, Names{NotFound}) << "text that was cut off is not found";
-    EXPECT_EQ(state().RegionOffset, 5000);
+    EXPECT_EQ(window.text(Text::FileSizeEdit), "5500");
+    EXPECT_EQ(state().RegionOffset, 4500) << "pulled back so the region ends at the new end";
 
     search(bytes.substr(5100, 8));
     EXPECT_TRUE(window.messages.empty());
@@ -129,30 +133,31 @@ TEST_F(SourceFault, ShrinkingSourceShowsSearchesAndSavesOnlyWhatIsLeft) {
     EXPECT_TRUE(window.messages.empty());
     EXPECT_EQ(readFile(dir.file("region")), existing(bytes, 5100, 400));
 
-    // Cut below the region's start, then to nothing: the view empties, the save writes nothing.
+    // Cut below the region's start, then to nothing: the region follows the end back and the
+    // view and the saved file hold what is left there.
     for (const off_t length : {off_t{3000}, off_t{0}}) {
         SCOPED_TRACE(length);
         ASSERT_EQ(::truncate(path.c_str(), length), 0);
-        refreshAt(5000);
-        EXPECT_EQ(window.viewText, "");
-        search(bytes.substr(5100, 8));
-        EXPECT_EQ(window.messages, Names{NotFound});
         saveTo(dir.file("region"));
         EXPECT_TRUE(window.messages.empty());
-        EXPECT_EQ(readFile(dir.file("region")), "");
+        const std::string left = bytes.substr(0, static_cast<std::size_t>(length));
+        const std::string shown = existing(left, static_cast<std::size_t>(state().RegionOffset),
+                                           static_cast<std::size_t>(state().RegionSize));
+        EXPECT_EQ(state().RegionOffset, std::max<std::int64_t>(length - 400, 0));
+        EXPECT_EQ(window.viewText, shown);
+        EXPECT_EQ(readFile(dir.file("region")), shown);
+        search(bytes.substr(5100, 8));
+        EXPECT_EQ(window.messages, Names{NotFound});
     }
 }
 
-// The engine knows the file as it was opened: a region is read as far as the file now reaches,
-// but the fields and the search stay within the size read at the open until the file is opened
-// again.
-TEST_F(SourceFault, GrowingSourceShowsNewBytesInTheRegionAndIsSearchedUpToItsOpenedSize) {
+// A grown source is taken in before a search: an occurrence in the new bytes, or across the old
+// end, is found and the region moves there.
+TEST_F(SourceFault, GrowingSourceIsSearchedAndSavedToItsNewEnd) {
     const std::string bytes = distinctBytes(6000);
     const std::string path = dir.write("source", bytes.substr(0, 3000));
     engine.fileName().userEdit(path);
     sizeEdit().setValue(2000);
-    ASSERT_EQ(state().RegionOffset, 0);
-    ASSERT_EQ(window.viewText, existing(bytes, 0, 2000));
     // The offset pull-back keeps the region ending at the end of the file as opened.
     offsetEdit().setValue(2500);
     ASSERT_EQ(state().RegionOffset, 1000);
@@ -164,42 +169,47 @@ TEST_F(SourceFault, GrowingSourceShowsNewBytesInTheRegionAndIsSearchedUpToItsOpe
 
     search(bytes.substr(2990, 20));
     EXPECT_TRUE(window.messages.empty()) << "an occurrence across the old end is found";
-    EXPECT_EQ(state().RegionOffset, 2990);
-    EXPECT_EQ(state().RegionSize, 10) << "the rest of the file as opened";
-    EXPECT_EQ(window.viewText, existing(bytes, 2990, 10));
-
-    const std::string offsetBefore = offsetEdit().text();
-    search(bytes.substr(4500, 8));
-    EXPECT_EQ(window.messages, Names{NotFound}) << "the grown part lies beyond the fields' range";
-    EXPECT_EQ(offsetEdit().text(), offsetBefore);
-    EXPECT_EQ(state().RegionSize, 10);
-
-    saveTo(dir.file("region"));
-    EXPECT_EQ(readFile(dir.file("region")), existing(bytes, 2990, 10));
-
-    // Opening the file again takes in its new size.
-    engine.fileName().userEdit(dir.path() + "/./source");
     EXPECT_EQ(window.text(Text::FileSizeEdit), "6000");
+    EXPECT_EQ(state().RegionOffset, 2990);
+    EXPECT_EQ(window.viewText, existing(bytes, 2990, 2000));
+
     search(bytes.substr(4500, 8));
     EXPECT_TRUE(window.messages.empty());
     EXPECT_EQ(state().RegionOffset, 4500);
+    EXPECT_EQ(state().RegionSize, 1500) << "the rest of the file";
+
+    saveTo(dir.file("region"));
+    EXPECT_EQ(readFile(dir.file("region")), existing(bytes, 4500, 1500));
 }
 
-// The open source keeps its bytes when its name is removed or given to another file; the view,
-// the search and the save go on with the file that was opened until a name is typed again.
-TEST_F(SourceFault, ReplacedOrDeletedSourceGoesOnWithTheOpenedFile) {
+// The open source keeps its bytes when its name is removed: the view, the search and the save go
+// on with the file that was opened, and the status bar says that its name is gone.
+TEST_F(SourceFault, DeletedSourceGoesOnWithTheOpenedFile) {
+    const std::string bytes = distinctBytes(10'000);
+    const std::string path = openSource(bytes, 2000, 1000);
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    refreshAt(3000);
+    EXPECT_EQ(window.viewText, existing(bytes, 3000, 1000));
+    search(bytes.substr(7000, 8));
+    EXPECT_EQ(state().RegionOffset, 7000);
+    EXPECT_EQ(window.text(Text::StatusBar1), messages::FileGone);
+    saveTo(dir.file("region"));
+    EXPECT_TRUE(window.messages.empty());
+    EXPECT_EQ(readFile(dir.file("region")), existing(bytes, 7000, 1000));
+}
+
+// A name given to another file opens that file before the next search or save, as retyping the
+// name would; the new file is the source then, so it is never saved over.
+TEST_F(SourceFault, ReplacedSourceIsOpenedAgainBeforeASearchOrSave) {
     const std::string bytes = distinctBytes(10'000);
     const std::string other(4000, 'n');
-    enum class Fault { RenamedOver, Deleted, DeletedAndRecreated };
-    for (const Fault fault : {Fault::RenamedOver, Fault::Deleted, Fault::DeletedAndRecreated}) {
+    enum class Fault { RenamedOver, DeletedAndRecreated };
+    for (const Fault fault : {Fault::RenamedOver, Fault::DeletedAndRecreated}) {
         SCOPED_TRACE(static_cast<int>(fault));
         const std::string path = openSource(bytes, 2000, 1000);
         switch (fault) {
             case Fault::RenamedOver:
                 ASSERT_EQ(std::rename(dir.write("incoming", other).c_str(), path.c_str()), 0);
-                break;
-            case Fault::Deleted:
-                ASSERT_EQ(::unlink(path.c_str()), 0);
                 break;
             case Fault::DeletedAndRecreated:
                 ASSERT_EQ(::unlink(path.c_str()), 0);
@@ -207,19 +217,14 @@ TEST_F(SourceFault, ReplacedOrDeletedSourceGoesOnWithTheOpenedFile) {
                 break;
         }
         refreshAt(3000);
-        EXPECT_EQ(window.viewText, existing(bytes, 3000, 1000));
+        EXPECT_EQ(window.viewText, existing(bytes, 3000, 1000)) << "a refresh reads the open file";
         search(bytes.substr(7000, 8));
-        EXPECT_EQ(state().RegionOffset, 7000);
-        saveTo(dir.file("region"));
-        EXPECT_TRUE(window.messages.empty());
-        EXPECT_EQ(readFile(dir.file("region")), existing(bytes, 7000, 1000));
-        if (fault != Fault::Deleted) {
-            EXPECT_EQ(readFile(path), other) << "the new file under the name is not touched";
-            // Saving under the name writes the new file there, since it is not the open source.
-            saveTo(path);
-            EXPECT_TRUE(window.messages.empty());
-            EXPECT_EQ(readFile(path), existing(bytes, 7000, 1000));
-        }
+        EXPECT_EQ(window.messages, Names{NotFound});
+        EXPECT_EQ(window.text(Text::FileSizeEdit), "4000");
+        EXPECT_EQ(window.viewText, std::string(1000, 'n'));
+        saveTo(path);
+        EXPECT_EQ(window.messages, Names{CouldNotSave});
+        EXPECT_EQ(readFile(path), other);
         engine.fileName().userEdit("");
         ASSERT_FALSE(state().FileOpened);
         std::filesystem::remove(path);
@@ -227,9 +232,8 @@ TEST_F(SourceFault, ReplacedOrDeletedSourceGoesOnWithTheOpenedFile) {
 }
 
 TEST_F(SourceFault, UnreadableSourceOpensNothing) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP()
-            << "root reads files whatever their permissions, so the refusal cannot be seen";
+    if (!test::runAsOrdinaryUser()) {
+        return;
     }
     const std::string bytes = distinctBytes(5000);
     openSource(bytes, 0, 1000);
@@ -240,6 +244,7 @@ TEST_F(SourceFault, UnreadableSourceOpensNothing) {
     EXPECT_EQ(window.text(Text::FileSizeEdit), "5000") << "the last file's size stays";
     EXPECT_EQ(window.viewText, existing(bytes, 0, 1000));
     EXPECT_TRUE(window.messages.empty());
+    EXPECT_EQ(window.text(Text::StatusBar1), messages::NoReadPermission);
 }
 
 // Permissions are checked when a file is opened; an open source whose permissions are taken away
@@ -295,14 +300,15 @@ TEST_F(SourceFault, SourceBehindALinkOpensTheFileItNames) {
         EXPECT_FALSE(state().FileOpened) << link;
     }
 
-    // Pointing the link elsewhere while it is open changes nothing until the name is typed again.
+    // Pointing the link elsewhere while it is open: a refresh still reads the open file, and
+    // following the name opens the file the link now names.
     engine.fileName().userEdit(dir.file("link"));
     const std::string other = dir.write("other", std::string(2000, 'o'));
     std::filesystem::remove(dir.file("link"));
     std::filesystem::create_symlink(other, dir.file("link"));
     refreshAt(500);
     EXPECT_EQ(window.viewText, existing(bytes, 500, 1000));
-    engine.fileName().userEdit(dir.file("link") + " ");
+    engine.FollowSource();
     EXPECT_EQ(window.text(Text::FileSizeEdit), "2000");
 }
 

@@ -5,6 +5,7 @@
 #include "RegionView.h"
 #include "SaveDialog.h"
 #include "SpinEdit.h"
+#include "UserMessages.h"
 #include "WindowFixture.h"
 
 #include <QApplication>
@@ -190,8 +191,8 @@ TEST_F(MainWindow, SearchButtonReportsAnEmptyTextAndAMiss) {
     w->SearchEdit->setText(QStringLiteral("xyz"));
     QTest::mouseClick(w->SearchBtn, Qt::LeftButton);
     EXPECT_EQ(w->OffsetEdit->lineEdit()->text(), QStringLiteral("23"));
-    EXPECT_EQ(messages, (QStringList{QString::fromUtf8("Введите строку для поиска !"),
-                                     QString::fromUtf8("Строка не найдена !")}));
+    EXPECT_EQ(messages, (QStringList{QString::fromStdString(messages::EnterSearchText),
+                                     QString::fromStdString(messages::TextNotFound)}));
 }
 
 TEST_F(MainWindow, SaveDialogProposesBrindeThenTheLastConfirmedPath) {

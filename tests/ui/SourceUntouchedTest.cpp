@@ -5,6 +5,7 @@
 #include "FileNameEdit.h"
 #include "SaveDialog.h"
 #include "SpinEdit.h"
+#include "UserMessages.h"
 #include "WindowFixture.h"
 
 #include <QLineEdit>
@@ -119,7 +120,7 @@ TEST_P(SourceUntouched, AWholeSessionLeavesTheSourceAsItWas) {
         w->SaveDialog1->setRunner([&](const QString&) { return answers.at(next++); });
         QTest::mouseClick(w->SaveBtn, Qt::LeftButton);
         QTest::mouseClick(w->SaveBtn, Qt::LeftButton);
-        EXPECT_EQ(messages, QStringList{QString::fromUtf8("Не удалось сохранить файл !")})
+        EXPECT_EQ(messages, QStringList{QString::fromStdString(messages::CouldNotSave)})
             << "saving over the open source is refused";
 
         w->FileName->lineEdit()->selectAll();
