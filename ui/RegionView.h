@@ -1,39 +1,75 @@
 #pragma once
 
+#include "CaretModel.h"
+#include "TextEncoding.h"
+#include "TextLayout.h"
+#include "ViewGlyphs.h"
+
 #include <QAbstractScrollArea>
 
 #include <cstddef>
-#include <memory>
+#include <cstdint>
+#include <functional>
 #include <string_view>
 
 namespace tarvel {
 
+struct ViewKey;
+
 // The large read-only view of the region's text. It keeps no copy of the text: it shows the bytes
-// it is given, decoded as Windows-1251, which must stay valid and unchanged until the next
-// setBytes. Lines break at LF, CR and CRLF, long lines wrap at the viewport width, tabs go to
-// stops of 8, other control bytes show as visible glyphs. Only the visible rows are painted, so
-// 10,000,000 bytes show instantly. Caret, mouse and keyboard selection, Ctrl+A and Ctrl+C work as
-// in any read-only text control.
+// it is given, decoded in the chosen encoding (Windows-1251 until another is chosen), which must
+// stay valid and unchanged until the next setBytes. The layout (lines, wrapping at the view's
+// width, tabs) and the caret and selection live in their own classes; this widget paints the
+// visible rows, keeps the scroll bars, and turns keys, the mouse and its context menu into caret
+// moves, copies and encoding changes. A finished selection also becomes the X11 primary
+// selection, and screen readers get the text, the caret and the selection.
 class RegionView : public QAbstractScrollArea {
     Q_OBJECT
 
 public:
+    // Takes each finished selection's text; by default the primary selection where the platform
+    // has one.
+    using SelectionSink = std::function<void(const QString&)>;
+
     explicit RegionView(QWidget* parent = nullptr);
     ~RegionView() override;
 
     // Replaces the whole text and starts again at its top. The caller replaces the text only when
     // it differs, so an unchanged region causes no scroll or caret jump.
     void setBytes(std::string_view bytes);
-    std::string_view bytes() const;
+    std::string_view bytes() const { return m_layout.text(); }
 
-    // The selected text, decoded; empty without a selection.
+    // Reads the same bytes in another encoding; the caret and the top row stay where they were.
+    void setEncoding(TextEncoding encoding);
+    TextEncoding encoding() const { return m_layout.decoder().encoding(); }
+
+    // The selected text, decoded, each line break as "\n"; empty without a selection.
     QString selectedText() const;
+    // The decoded text of the bytes [from, to), each line break as "\n".
+    QString decodedText(std::size_t from, std::size_t to) const;
+    void copy() const;
+    void selectAll();
 
     // The wrapped layout as shown: rows of the whole text, columns of one row, and the caret's
     // cell (x = column, y = row).
-    int rowCount() const;
-    int columnCount() const;
+    int rowCount() const { return static_cast<int>(m_layout.rowCount()); }
+    int columnCount() const { return static_cast<int>(m_layout.columns()); }
     QPoint caretCell() const;
+
+    const TextLayout& layout() const { return m_layout; }
+    const CaretModel& caretModel() const { return m_caret; }
+    // Moves the caret, selecting from the anchor with `select`, and brings it into view.
+    void placeCaret(TextPlace place, bool select);
+    // The rectangle in the viewport of the cell at byte `offset`.
+    QRect cellRect(std::size_t offset) const;
+    TextPlace placeAtPoint(QPointF point) const;
+    // Counts up whenever the text or its encoding changes.
+    std::uint64_t textGeneration() const { return m_generation; }
+
+    void setSelectionSink(SelectionSink sink) { m_selectionSink = std::move(sink); }
+
+signals:
+    void encodingChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -41,7 +77,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -51,10 +89,19 @@ private:
     void updateLayout();
     void updateScrollBars();
     void ensureCaretVisible();
-    void moveCaret(std::size_t offset, bool atRowEnd, bool select);
+    void runKey(const ViewKey& key);
+    void caretMoved();
+    void publishSelection();
+    void paintRow(QPainter& painter, const TextRow& row, int y, const TextCell& caret);
 
-    struct Impl;
-    std::unique_ptr<Impl> d;
+    TextLayout m_layout;
+    CaretModel m_caret{m_layout};
+    ViewGlyphs m_glyphs;
+    SelectionSink m_selectionSink;
+    std::uint64_t m_generation = 0;
+    bool m_dragging = false;
+    // One row's glyphs, kept between paints.
+    QString m_rowText;
 };
 
 }  // namespace tarvel

@@ -1,7 +1,6 @@
 #include "TForm1.h"
 
 #include "AppIcon.h"
-#include "Cp1251.h"
 #include "FileNameEdit.h"
 #include "FormStorage.h"
 #include "MessageBox.h"
@@ -9,6 +8,7 @@
 #include "SaveDialog.h"
 #include "SourceWatcher.h"
 #include "SpinEdit.h"
+#include "TextDecoder.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -199,7 +199,10 @@ void TForm1::ExitBtnClick() {
 }
 
 void TForm1::SearchBtnClick() {
-    m_engine.SearchBtnClick(UnicodeToCp1251(SearchEdit->text().toStdU16String()));
+    // The text is looked for as the view's encoding writes it; a character that encoding cannot
+    // write occurs nowhere.
+    const TextDecoder decoder(Memo1->encoding());
+    m_engine.SearchBtnClick(decoder.encode(SearchEdit->text().toStdU32String()));
 }
 
 void TForm1::guard(const std::function<void()>& action) {

@@ -1,6 +1,5 @@
 // The byte-to-text conversion and the hex label text.
 #include "BufferToText.h"
-#include "Cp1251.h"
 #include "HexLabel.h"
 
 #include <gtest/gtest.h>
@@ -74,16 +73,6 @@ TEST(HexLabelText, FormsByRange) {
     for (const auto& row : rows) {
         EXPECT_EQ(HexLabelText(row.value), row.text) << row.value;
     }
-}
-
-TEST(Cp1251, DecodesAndEncodesTheViewsCodePage) {
-    EXPECT_EQ(Cp1251ToUnicode('A'), u'A');
-    EXPECT_EQ(Cp1251ToUnicode(0xC0), u'А');
-    EXPECT_EQ(Cp1251ToUnicode(0xFF), u'я');
-    EXPECT_EQ(Cp1251ToUnicode(0xA8), u'Ё');
-    EXPECT_EQ(Cp1251ToUnicode(0xB9), u'№');
-    EXPECT_EQ(UnicodeToCp1251(u"Ая z"), std::string("\xC0\xFF z"));
-    EXPECT_EQ(UnicodeToCp1251(u"\u4E2D"), std::nullopt);
 }
 
 }  // namespace

@@ -1,0 +1,177 @@
+#include "LineIndex.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+
+namespace tarvel {
+
+namespace {
+
+constexpr std::uint64_t kHighBits = 0x8080'8080'8080'8080u;
+
+// 16 bytes compared at once: SIMD on every common target, and still correct on any other.
+using Block = unsigned char __attribute__((vector_size(16)));
+
+// Byte index inside an eight-byte word loaded from memory, of the lowest flagged byte.
+unsigned firstFlaggedByte(std::uint64_t mask) {
+    if constexpr (std::endian::native == std::endian::little) {
+        return static_cast<unsigned>(std::countr_zero(mask)) / 8;
+    } else {
+        return static_cast<unsigned>(std::countl_zero(mask)) / 8;
+    }
+}
+
+std::uint64_t withoutFirstFlaggedByte(std::uint64_t mask) {
+    if constexpr (std::endian::native == std::endian::little) {
+        return mask & (mask - 1);
+    } else {
+        return mask & ~(std::uint64_t{1} << (63 - std::countl_zero(mask)));
+    }
+}
+
+}  // namespace
+
+void LineIndex::noteControl(std::size_t pos, std::size_t& line, std::size_t& lineStart) {
+    const char c = m_text[pos];
+    Chunk* chunk = &m_chunks.back();
+    if (c == '\t') {
+        chunk->widest |= Chunk::TabFlag;
+        return;
+    }
+    std::size_t start = pos + 1;
+    if (c == '\r') {
+        if (start < m_text.size() && m_text[start] == '\n') {
+            ++start;
+        }
+    } else if (pos > 0 && m_text[pos - 1] == '\r') {
+        return;  // the LF of a CRLF: the CR has ended the line
+    }
+    const auto width = static_cast<std::uint32_t>(start - lineStart);
+    chunk->widest = std::max(chunk->widestBytes(), width) | (chunk->widest & Chunk::TabFlag);
+    ++line;
+    if (line - chunk->line >= ChunkLines || start - chunk->offset > ChunkBytes) {
+        m_chunks.push_back(
+            {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(line), 0});
+    }
+    lineStart = start;
+}
+
+// One pass, 32 bytes at a time; blocks without a tab or line break cost a compare and a test.
+void LineIndex::build(std::string_view text) {
+    m_text = text.substr(0, MaxBytes);
+    m_chunks.clear();
+    m_chunks.push_back({0, 0, 0});
+    std::size_t line = 0;
+    std::size_t lineStart = 0;
+    const char* p = m_text.data();
+    const std::size_t n = m_text.size();
+    std::size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        Block low;
+        Block high;
+        std::memcpy(&low, p + i, 16);
+        std::memcpy(&high, p + i + 16, 16);
+        const Block lowHit = (low == '\n') | (low == '\r') | (low == '\t');
+        const Block highHit = (high == '\n') | (high == '\r') | (high == '\t');
+        std::array<std::uint64_t, 4> words;
+        std::memcpy(words.data(), &lowHit, 16);
+        std::memcpy(words.data() + 2, &highHit, 16);
+        if ((words[0] | words[1] | words[2] | words[3]) == 0) {
+            continue;
+        }
+        for (std::size_t k = 0; k < 4; ++k) {
+            for (std::uint64_t mask = words[k] & kHighBits; mask != 0;
+                 mask = withoutFirstFlaggedByte(mask)) {
+                noteControl(i + 8 * k + firstFlaggedByte(mask), line, lineStart);
+            }
+        }
+    }
+    for (; i < n; ++i) {
+        const char c = p[i];
+        if (c == '\n' || c == '\r' || c == '\t') {
+            noteControl(i, line, lineStart);
+        }
+    }
+    Chunk& last = m_chunks.back();
+    last.widest = std::max(last.widestBytes(), static_cast<std::uint32_t>(n - lineStart)) |
+                  (last.widest & Chunk::TabFlag);
+    m_lineCount = line + 1;
+}
+
+std::size_t LineIndex::linesIn(std::size_t c) const {
+    const std::size_t nextLine = c + 1 < m_chunks.size() ? m_chunks[c + 1].line : m_lineCount;
+    return nextLine - m_chunks[c].line;
+}
+
+LineIndex::Line LineIndex::firstLineOf(std::size_t c) const {
+    return {m_chunks[c].line, m_chunks[c].offset, c};
+}
+
+LineIndex::Line LineIndex::line(std::size_t index) const {
+    index = std::min(index, m_lineCount - 1);
+    const auto it = std::upper_bound(m_chunks.begin(), m_chunks.end(), index,
+                                     [](std::size_t i, const Chunk& c) { return i < c.line; });
+    Line found = firstLineOf(static_cast<std::size_t>(it - m_chunks.begin()) - 1);
+    while (found.index < index) {
+        next(found);
+    }
+    return found;
+}
+
+LineIndex::Line LineIndex::lineAt(std::size_t offset) const {
+    const auto it = std::upper_bound(m_chunks.begin(), m_chunks.end(), offset,
+                                     [](std::size_t o, const Chunk& c) { return o < c.offset; });
+    Line found = firstLineOf(static_cast<std::size_t>(it - m_chunks.begin()) - 1);
+    while (found.index + 1 < m_lineCount && nextStart(found) <= offset) {
+        next(found);
+    }
+    return found;
+}
+
+bool LineIndex::next(Line& line) const {
+    if (line.index + 1 >= m_lineCount) {
+        return false;
+    }
+    line.start = nextStart(line);
+    ++line.index;
+    if (line.chunk + 1 < m_chunks.size() && m_chunks[line.chunk + 1].line == line.index) {
+        ++line.chunk;
+    }
+    return true;
+}
+
+std::size_t LineIndex::nextStart(const Line& line) const {
+    if (line.index + 1 >= m_lineCount) {
+        return m_text.size();
+    }
+    if (line.chunk + 1 < m_chunks.size() && m_chunks[line.chunk + 1].line == line.index + 1) {
+        return m_chunks[line.chunk + 1].offset;
+    }
+    return pastBreak(line.start);
+}
+
+std::size_t LineIndex::end(const Line& line) const {
+    if (line.index + 1 >= m_lineCount) {
+        return m_text.size();
+    }
+    std::size_t end = nextStart(line) - 1;
+    if (m_text[end] == '\n' && end > line.start && m_text[end - 1] == '\r') {
+        --end;
+    }
+    return end;
+}
+
+std::size_t LineIndex::pastBreak(std::size_t pos) const {
+    const std::size_t n = m_text.size();
+    while (pos < n && m_text[pos] != '\n' && m_text[pos] != '\r') {
+        ++pos;
+    }
+    if (pos + 1 < n && m_text[pos] == '\r' && m_text[pos + 1] == '\n') {
+        return pos + 2;
+    }
+    return pos + 1;
+}
+
+}  // namespace tarvel

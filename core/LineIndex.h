@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace tarvel {
+
+// Where the lines of a text start. Lines end at LF, CR and CRLF. Only every chunk's first line
+// start is stored: a chunk holds at most ChunkLines lines, and a new chunk begins at the first
+// line that starts more than ChunkBytes after the chunk's start. Any line start is therefore a
+// scan of at most ChunkBytes away, a text of 10,000,000 line breaks costs about a megabyte, and
+// a long line ends a chunk so that no scan ever runs along it.
+class LineIndex {
+public:
+    static constexpr std::uint32_t ChunkLines = 128;
+    static constexpr std::uint32_t ChunkBytes = 4096;
+
+    struct Chunk {
+        std::uint32_t offset;
+        std::uint32_t line;
+        // Bytes of the chunk's longest line, its line break included; the top bit is set when a
+        // line of the chunk holds a tab.
+        std::uint32_t widest;
+
+        static constexpr std::uint32_t TabFlag = 0x8000'0000u;
+        bool hasTab() const { return (widest & TabFlag) != 0; }
+        std::uint32_t widestBytes() const { return widest & ~TabFlag; }
+    };
+
+    // A line and where it starts, with the chunk that holds it, so that walking on costs no
+    // search.
+    struct Line {
+        std::size_t index = 0;
+        std::size_t start = 0;
+        std::size_t chunk = 0;
+    };
+
+    // Offsets are 32-bit: texts longer than MaxBytes are indexed up to there.
+    static constexpr std::size_t MaxBytes = 0x7FFF'FFFFu;
+
+    LineIndex() { build({}); }
+
+    // One pass over the text; the stored chunks keep their memory from the last text.
+    void build(std::string_view text);
+
+    std::string_view text() const { return m_text; }
+    std::size_t lineCount() const { return m_lineCount; }
+    const std::vector<Chunk>& chunks() const { return m_chunks; }
+    // Lines of chunk `c`.
+    std::size_t linesIn(std::size_t c) const;
+
+    Line line(std::size_t index) const;
+    Line lineAt(std::size_t offset) const;
+    Line firstLineOf(std::size_t c) const;
+    // Moves to the next line; false (and `line` unchanged) at the last one.
+    bool next(Line& line) const;
+    // Start of the line after `line`, or the text's end for the last line.
+    std::size_t nextStart(const Line& line) const;
+    // End of the line's text, before its line break.
+    std::size_t end(const Line& line) const;
+
+private:
+    // Just past the first line break at or after `pos`.
+    std::size_t pastBreak(std::size_t pos) const;
+    void noteControl(std::size_t pos, std::size_t& line, std::size_t& lineStart);
+
+    std::string_view m_text;
+    std::vector<Chunk> m_chunks;
+    std::size_t m_lineCount = 1;
+};
+
+}  // namespace tarvel

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tarvel {
+
+// Length (1 to 4) of the well-formed UTF-8 sequence that starts at `p`, with `available` bytes
+// readable from there, and its code point in `code`; 0 when the byte at `p` starts none (a stray
+// continuation byte, an overlong form, a surrogate, a value past U+10FFFF, a cut sequence).
+std::size_t Utf8SequenceAt(const unsigned char* p, std::size_t available, char32_t& code);
+
+// Wide East Asian characters (ideographs, kana, hangul, full-width forms, most emoji), which take
+// two cells of a fixed-pitch grid.
+bool IsWideCharacter(char32_t code);
+
+void AppendUtf8(std::string& out, char32_t code);
+
+// The code points of well-formed UTF-8 text; nothing when it is not well-formed.
+std::optional<std::u32string> DecodeUtf8(std::string_view text);
+
+}  // namespace tarvel

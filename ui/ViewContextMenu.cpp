@@ -1,0 +1,52 @@
+#include "ViewContextMenu.h"
+
+#include "RegionView.h"
+
+#include <QActionGroup>
+#include <QMenu>
+
+namespace tarvel {
+
+namespace {
+
+const char* menuText(TextEncoding encoding) {
+    switch (encoding) {
+        case TextEncoding::Windows1251:
+            return "Windows-1251";
+        case TextEncoding::Utf8:
+            return "UTF-8";
+        case TextEncoding::Koi8R:
+            return "KOI8-R";
+        case TextEncoding::Ibm866:
+            return "CP866";
+        case TextEncoding::Latin1:
+            return "ISO-8859-1";
+    }
+    return "";
+}
+
+}  // namespace
+
+QMenu* CreateViewContextMenu(RegionView& view, QWidget* parent) {
+    auto* menu = new QMenu(parent);
+    QAction* copy = menu->addAction(QString::fromUtf8("Копировать"), &view, &RegionView::copy);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setEnabled(view.caretModel().hasSelection());
+    QAction* all =
+        menu->addAction(QString::fromUtf8("Выделить всё"), &view, &RegionView::selectAll);
+    all->setShortcut(QKeySequence::SelectAll);
+
+    QMenu* encodings = menu->addMenu(QString::fromUtf8("Кодировка"));
+    auto* group = new QActionGroup(encodings);
+    for (const TextEncoding encoding : AllTextEncodings) {
+        QAction* action = encodings->addAction(QString::fromLatin1(menuText(encoding)));
+        action->setCheckable(true);
+        action->setChecked(encoding == view.encoding());
+        group->addAction(action);
+        QObject::connect(action, &QAction::triggered, &view,
+                         [&view, encoding] { view.setEncoding(encoding); });
+    }
+    return menu;
+}
+
+}  // namespace tarvel

@@ -1,0 +1,97 @@
+#include "ViewGlyphs.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
+
+#include <array>
+#include <cmath>
+
+namespace tarvel {
+
+namespace {
+
+QFont viewFont() {
+    QFont font(QStringLiteral("Liberation Mono"));
+    font.setPixelSize(11);
+    if (QFontInfo(font).family() != QLatin1String("Liberation Mono")) {
+        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        font.setPixelSize(11);
+    }
+    font.setStyleHint(QFont::TypeWriter);
+    font.setKerning(false);
+    return font;
+}
+
+QString textOf(char32_t code) {
+    return QString::fromUcs4(&code, 1);
+}
+
+}  // namespace
+
+ViewGlyphs::ViewGlyphs() : m_font(viewFont()), m_metrics(m_font), m_onGrid(0x10000, 0) {
+    m_cellWidth = m_metrics.horizontalAdvance(QLatin1Char('0'));
+    const QFontMetrics intMetrics(m_font);
+    m_rowHeight = std::max(1, intMetrics.lineSpacing());
+    m_ascent = intMetrics.ascent();
+}
+
+// Control characters show as the Unicode control pictures when the font has them, else as the
+// glyphs old text screens gave them, which common fixed-pitch fonts carry; a glyph from the font
+// itself keeps the columns in line.
+char32_t ViewGlyphs::shownAs(char32_t code) const {
+    static constexpr std::array<char16_t, 32> kScreenGlyphs = {
+        u' ',      u'\u263A', u'\u263B', u'\u2665', u'\u2666', u'\u2663', u'\u2660', u'\u2022',
+        u'\u25D8', u' ',      u' ',      u'\u2642', u'\u2640', u' ',      u'\u266B', u'\u263C',
+        u'\u25BA', u'\u25C4', u'\u2195', u'\u203C', u'\u00B6', u'\u00A7', u'\u25AC', u'\u21A8',
+        u'\u2191', u'\u2193', u'\u2192', u'\u2190', u'\u221F', u'\u2194', u'\u25B2', u'\u25BC'};
+    auto firstInFont = [&](char32_t preferred, char32_t other) {
+        return m_metrics.inFontUcs4(preferred) || !m_metrics.inFontUcs4(other) ? preferred : other;
+    };
+    if (code == U'\t' || code == U'\n' || code == U'\r' || code == 0) {
+        return U' ';  // tabs are spread over blanks; a zero byte is a blank anyway
+    }
+    if (code < 32) {
+        return firstInFont(0x2400 + code, kScreenGlyphs[code]);
+    }
+    if (code == 127) {
+        return firstInFont(U'\u2421', U'\u2302');
+    }
+    if (code >= 0x80 && code < 0xA0) {
+        return firstInFont(U'\u25A1', U'\uFFFD');  // a C1 control, or a byte without a character
+    }
+    if (code == 0xAD) {
+        return U'-';  // a soft hyphen would be drawn with no width
+    }
+    return code;
+}
+
+bool ViewGlyphs::measureOnGrid(char32_t shown) const {
+    // A glyph the font lacks comes from a fallback font whose width is its own.
+    return m_metrics.inFontUcs4(shown) &&
+           std::abs(m_metrics.horizontalAdvance(textOf(shown)) - m_cellWidth) < 0.01;
+}
+
+bool ViewGlyphs::onGrid(char32_t code) const {
+    if (code >= m_onGrid.size()) {
+        return false;
+    }
+    std::uint8_t& known = m_onGrid[code];
+    if (known == 0) {
+        known = measureOnGrid(shownAs(code)) ? 1 : 2;
+    }
+    return known == 1;
+}
+
+const QStaticText& ViewGlyphs::offGrid(char32_t code) const {
+    auto it = m_offGrid.find(code);
+    if (it == m_offGrid.end()) {
+        QStaticText glyph(textOf(shownAs(code)));
+        glyph.setTextFormat(Qt::PlainText);
+        glyph.prepare(QTransform(), m_font);
+        it = m_offGrid.insert(code, glyph);
+    }
+    return *it;
+}
+
+}  // namespace tarvel

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QStaticText>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace tarvel {
+
+// What each character of the view looks like in its fixed-pitch font: the glyph shown for it
+// (control characters as visible pictures) and whether that glyph has exactly the cell's width,
+// so that it can be drawn in one run with its neighbours.
+class ViewGlyphs {
+public:
+    ViewGlyphs();
+
+    const QFont& font() const { return m_font; }
+    qreal cellWidth() const { return m_cellWidth; }
+    int rowHeight() const { return m_rowHeight; }
+    int ascent() const { return m_ascent; }
+
+    // The character drawn for `code`: tab, line breaks and zero as a blank, other control
+    // characters as pictures the font has, a soft hyphen as a hyphen.
+    char32_t shownAs(char32_t code) const;
+    // Whether the glyph drawn for `code` sits on the grid (the font has it at the cell's width).
+    bool onGrid(char32_t code) const;
+    // A glyph that is not on the grid, ready to draw by itself at its cell.
+    const QStaticText& offGrid(char32_t code) const;
+
+private:
+    bool measureOnGrid(char32_t shown) const;
+
+    QFont m_font;
+    QFontMetricsF m_metrics;
+    qreal m_cellWidth = 1;
+    int m_rowHeight = 1;
+    int m_ascent = 0;
+    // Whether each character of the basic plane is on the grid: 0 not yet known, 1 yes, 2 no.
+    mutable std::vector<std::uint8_t> m_onGrid;
+    mutable QHash<char32_t, QStaticText> m_offGrid;
+};
+
+}  // namespace tarvel
