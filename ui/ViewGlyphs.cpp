@@ -67,7 +67,13 @@ char32_t ViewGlyphs::shownAs(char32_t code) const {
 }
 
 bool ViewGlyphs::measureOnGrid(char32_t shown) const {
-    // A glyph the font lacks comes from a fallback font whose width is its own.
+    // A glyph the font lacks comes from a fallback font whose width is its own. Right-to-left
+    // letters and combining marks stand alone too: in a run they would be reordered or joined
+    // to their neighbours.
+    const QChar::Direction direction = QChar::direction(shown);
+    if (direction == QChar::DirR || direction == QChar::DirAL || QChar::isMark(shown)) {
+        return false;
+    }
     return m_metrics.inFontUcs4(shown) &&
            std::abs(m_metrics.horizontalAdvance(textOf(shown)) - m_cellWidth) < 0.01;
 }
