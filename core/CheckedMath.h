@@ -20,12 +20,4 @@ inline std::int64_t checkedSub(std::int64_t a, std::int64_t b) {
     return r;
 }
 
-inline std::int64_t checkedAdd(std::int64_t a, std::int64_t b) {
-    std::int64_t r;
-    if (__builtin_add_overflow(a, b, &r)) {
-        throw OverflowError();
-    }
-    return r;
-}
-
 }  // namespace tarvel

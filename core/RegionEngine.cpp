@@ -11,6 +11,7 @@
 #include "UserMessages.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace tarvel {
 
@@ -140,17 +141,16 @@ void RegionEngine::setStatus(const std::string& text) {
 void RegionEngine::OffsetEditChange() {
     RegionState& s = m_state;
     const std::int64_t v = m_offsetEdit.value();
-    // The offset field pulls itself back so the region starts inside the file, and never lets
-    // the region start before it.
-    std::int64_t wanted = std::max<std::int64_t>(v, 0);
-    if (m_sourceKnown) {
-        const std::int64_t limit = checkedSub(s.SourceSize, s.RegionSize);
-        if (v > limit) {
-            wanted = std::max<std::int64_t>(limit, 0);
-        }
-    }
-    if (wanted != v) {
-        m_offsetEdit.setValue(wanted);
+    // The offset field pulls itself back so the region starts inside the file (once a file is
+    // known), and never lets the region start before it. A value past the limit is written back
+    // even when it equals the pulled-back value: "00" or an empty field in a file shorter than
+    // the region becomes "0", and that write runs this handler once more, nested.
+    const std::int64_t limit = m_sourceKnown ? checkedSub(s.SourceSize, s.RegionSize)
+                                             : std::numeric_limits<std::int64_t>::max();
+    if (v > limit) {
+        m_offsetEdit.setValue(std::max<std::int64_t>(limit, 0));
+    } else if (v < 0) {
+        m_offsetEdit.setValue(0);
     }
     s.RegionOffset = m_offsetEdit.value();
     if (m_sourceKnown) {

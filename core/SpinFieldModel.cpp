@@ -1,6 +1,8 @@
 #include "SpinFieldModel.h"
 
+#include <cmath>
 #include <limits>
+#include <stdexcept>
 
 namespace tarvel {
 
@@ -108,9 +110,37 @@ std::int64_t SpinFieldModel::limit(std::int64_t v) const {
 }
 
 void SpinFieldModel::setValue(std::int64_t v) {
-    if (replaceText(std::to_string(limit(v)))) {
+    writeLimited(limit(v));
+}
+
+void SpinFieldModel::writeLimited(std::int64_t v) {
+    if (replaceText(std::to_string(v))) {
         fireChange();
     }
+}
+
+void SpinFieldModel::assignNumber(long double v) {
+    if (std::isnan(v)) {
+        throw std::range_error("Not a number.");
+    }
+    if (m_maxValue != m_minValue) {
+        // Limited once only: with an empty range a bound is itself outside the range.
+        if (v < static_cast<long double>(m_minValue)) {
+            writeLimited(m_minValue);
+            return;
+        }
+        if (v > static_cast<long double>(m_maxValue)) {
+            writeLimited(m_maxValue);
+            return;
+        }
+    }
+    const long double whole = std::round(v);
+    // 2^63 is exact in a long double; every whole number below it in size fits 64 bits.
+    constexpr long double kLimit = 9223372036854775808.0L;
+    if (!(whole >= -kLimit && whole < kLimit)) {
+        throw std::range_error("Number out of range.");
+    }
+    writeLimited(static_cast<std::int64_t>(whole));
 }
 
 void SpinFieldModel::step(int direction) {

@@ -32,6 +32,11 @@ public:
     // text changes.
     void setValue(std::int64_t v);
 
+    // Writes a number that need not be whole, as a stored value is written: limited by the range
+    // rule first, then rounded. Throws std::range_error when the field has no range to limit it
+    // and the rounded number lies outside the 64-bit range, or when `v` is no number at all.
+    void assignNumber(long double v);
+
     // Stores the bound only: the text stays, even outside the new range, and nothing fires.
     void setMaxValue(std::int64_t maxValue) { m_maxValue = maxValue; }
 
@@ -55,6 +60,8 @@ public:
 
 private:
     void step(int direction);
+    // Writes a value that the range rule has already been applied to.
+    void writeLimited(std::int64_t v);
     bool replaceText(std::string newText);
     void fireChange();
 

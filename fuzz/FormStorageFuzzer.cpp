@@ -1,12 +1,8 @@
 // The settings store's restore from a store holding anything: the input is the whole INI file.
-// Each input gets a fresh settings folder and a fresh window (the store, the region engine with its
-// three fields, and a plain widget for the placement), which restores at its creation and again
-// when shown, and saves when closed; a second window then restores what the first one saved. The
-// real window's widgets are left out, as they only render the fields: with them a run takes a
-// hundred times longer. Runs offscreen, in a folder of a few files that stored names may open.
-#include "FormStorage.h"
-#include "RegionEngine.h"
-#include "WindowPort.h"
+// Each input gets a fresh settings folder and a fresh window, which restores at its creation and
+// again when shown, and saves when closed; a second window then restores what the first one
+// saved. Runs offscreen, in a folder of a few files that stored names may open.
+#include "TForm1.h"
 #include "WorkBuffer.h"
 
 #include <QApplication>
@@ -16,7 +12,6 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QWidget>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -24,18 +19,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
-#include <memory>
-#include <optional>
-#include <stdexcept>
 #include <string>
-#include <string_view>
 
 namespace {
 
 QApplication* g_app = nullptr;
 tarvel::WorkBufferPtr g_workBuffer;
-std::string g_regionText;
 
 [[noreturn]] void fail(const char* what, const std::string& detail) {
     std::fprintf(stderr, "invariant broken: %s (%s)\n", what, detail.c_str());
@@ -62,63 +51,39 @@ struct Restored {
     QStringList messages;
 };
 
-// The window's side of the engine: it only keeps the messages.
-class MessageWindow : public tarvel::WindowPort {
-public:
-    explicit MessageWindow(QStringList& messages) : m_messages(messages) {}
-    void replaceViewText(std::string_view) override {}
-    void setText(Text, const std::string&) override {}
-    void setBusyCursor(bool) override {}
-    void showMessage(const std::string& message) override {
-        m_messages << QString::fromStdString(message);
-    }
-    std::optional<std::string> askSaveFileName() override { return std::nullopt; }
-
-private:
-    QStringList& m_messages;
-};
-
-// Makes a window from the stored settings as the program does, shows it and closes it, which
+// Makes the window from the stored settings as the program does, shows it and closes it, which
 // saves them again.
 Restored roundTrip() {
     Restored result;
-    MessageWindow port(result.messages);
-    tarvel::RegionEngine engine(port);
-    // The work buffer and the view's text go from one window to the next: under ASan, allocating
-    // and releasing their 20 MB would be most of a run's time.
-    engine.state().RegionText = std::move(g_regionText);
-    engine.adoptWorkBuffer(g_workBuffer ? std::move(g_workBuffer) : tarvel::AllocateWorkBuffer());
-    const tarvel::Guard guard = [&](const std::function<void()>& action) {
-        try {
-            action();
-        } catch (const std::exception& error) {
-            result.messages << QString::fromUtf8(error.what());
-        }
+    tarvel::TForm1Hooks hooks;
+    // The work buffer goes from one window to the next: under ASan, allocating and releasing its
+    // 10 MB would be most of a run's time.
+    hooks.allocateWorkBuffer = [] {
+        return g_workBuffer ? std::move(g_workBuffer) : tarvel::AllocateWorkBuffer();
     };
-    QWidget window;
-    window.setFixedSize(792, 543);
-    tarvel::FormStorage storage(window, guard, engine.fileName(), engine.offsetEdit(),
-                                engine.sizeEdit());
-    guard([&] { storage.restore(); });
-    window.show();
-    result.fileNameText = engine.fileName().text();
-    result.offsetText = engine.offsetEdit().text();
-    result.sizeText = engine.sizeEdit().text();
-    result.sizeRangeHolds = engine.sizeEdit().maxValue() > engine.sizeEdit().minValue();
-    if (result.messages.isEmpty()) {
-        // The handlers keep the region state and the fields together; the offset never goes
-        // below the start of the file.
-        const auto& state = engine.state();
-        if (state.RegionOffset != engine.offsetEdit().value() || state.RegionOffset < 0 ||
-            state.RegionSize != engine.sizeEdit().value()) {
-            fail("the region state follows the fields", result.offsetText + " " + result.sizeText);
+    hooks.showMessage = [&](const QString& text) { result.messages << text; };
+    {
+        tarvel::TForm1 window(hooks);
+        window.show();
+        tarvel::RegionEngine& engine = window.engine();
+        result.fileNameText = engine.fileName().text();
+        result.offsetText = engine.offsetEdit().text();
+        result.sizeText = engine.sizeEdit().text();
+        result.sizeRangeHolds = engine.sizeEdit().maxValue() > engine.sizeEdit().minValue();
+        if (result.messages.isEmpty()) {
+            // The handlers keep the region state and the fields together; the offset never goes
+            // below the start of the file.
+            const auto& state = engine.state();
+            if (state.RegionOffset != engine.offsetEdit().value() || state.RegionOffset < 0 ||
+                state.RegionSize != engine.sizeEdit().value()) {
+                fail("the region state follows the fields",
+                     result.offsetText + " " + result.sizeText);
+            }
         }
+        // Taken back before the close would release it.
+        g_workBuffer = std::move(engine.state().WorkBuffer);
+        window.close();
     }
-    window.close();
-    storage.windowDestroyed();
-    engine.closeSource();
-    g_workBuffer = std::move(engine.state().WorkBuffer);
-    g_regionText = std::move(engine.state().RegionText);
     return result;
 }
 

@@ -1,8 +1,8 @@
 #include "FileNameEdit.h"
 
 #include "FileNameFieldModel.h"
+#include "LineEdit.h"
 
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -16,14 +16,6 @@
 namespace tarvel {
 
 namespace {
-
-QString toWidgetText(const std::string& name) {
-    return QFile::decodeName(QByteArray::fromStdString(name));
-}
-
-std::string toModelText(const QString& text) {
-    return QFile::encodeName(text).toStdString();
-}
 
 bool isBrowseKey(const QKeyEvent& event) {
     return event.key() == Qt::Key_Down &&
@@ -66,7 +58,9 @@ struct FileNameEdit::Impl {
 
 FileNameEdit::FileNameEdit(FileNameFieldModel& model, Guard guard, QWidget* parent)
     : QWidget(parent), d(std::make_unique<Impl>(model, std::move(guard))) {
-    d->edit = new QLineEdit(toWidgetText(model.text()), this);
+    auto* edit = new LineEdit(QString(), this);
+    edit->follow(model, d->guard);
+    d->edit = edit;
     // Files dropped from a file manager are not taken.
     d->edit->setAcceptDrops(false);
     d->edit->installEventFilter(this);
@@ -82,19 +76,7 @@ FileNameEdit::FileNameEdit(FileNameFieldModel& model, Guard guard, QWidget* pare
         return runOpenDialog(this, title, initialDir, fileName);
     };
 
-    connect(d->edit, &QLineEdit::textEdited, this, [this](const QString& text) {
-        d->guard([&] { d->model.userEdit(toModelText(text)); });
-    });
     connect(d->button, &QToolButton::clicked, this, &FileNameEdit::browse);
-    // setText emits no textEdited, so showing the model's text never comes back as a user edit.
-    // The model also echoes the user's own edit; that text is already shown, and leaving it alone
-    // keeps the caret where the user typed.
-    model.setTextObserver([edit = QPointer<QLineEdit>(d->edit), &model] {
-        const QString text = toWidgetText(model.text());
-        if (edit && edit->text() != text) {
-            edit->setText(text);
-        }
-    });
 }
 
 FileNameEdit::~FileNameEdit() = default;
@@ -122,15 +104,16 @@ void FileNameEdit::browse() {
         return;
     }
     const QPointer<FileNameEdit> self(this);
-    const std::optional<QString> chosen = d->openDialog(
-        QStringLiteral("Список"), toWidgetText(start.initialDir), toWidgetText(start.fileName));
+    const std::optional<QString> chosen =
+        d->openDialog(QStringLiteral("Список"), LineEdit::toWidgetText(start.initialDir),
+                      LineEdit::toWidgetText(start.fileName));
     // The window may have gone away while the dialog ran its own event loop.
     if (!self) {
         return;
     }
     d->edit->setFocus(Qt::OtherFocusReason);
     if (chosen) {
-        d->guard([&] { d->model.choose(toModelText(*chosen)); });
+        d->guard([&] { d->model.choose(LineEdit::toModelText(*chosen)); });
     }
 }
 

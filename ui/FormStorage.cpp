@@ -1,24 +1,17 @@
 #include "FormStorage.h"
 
-#include "FileNameFieldModel.h"
-#include "SpinFieldModel.h"
+#include "StoredText.h"
 
 #include <QCoreApplication>
-#include <QEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QLocale>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
+#include <QStringList>
+#include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
-#include <array>
-#include <cmath>
-#include <optional>
-#include <stdexcept>
 
 namespace tarvel {
 
@@ -26,13 +19,20 @@ namespace {
 
 const char* const kGroup = "TForm1";
 
+// The placement values, by name.
+const char* const kFlags = "Flags";
+const char* const kShowCmd = "ShowCmd";
+const char* const kPixelsPerInch = "PixelsPerInch";
+const char* const kMinMaxPos = "MinMaxPos";
+const char* const kNormPos = "NormPos";
+const char* const kVisible = "Visible";
+
 // Window show states of the placement record.
 enum ShowCmd { kShowNormal = 1, kShowMinimized = 2, kShowMaximized = 3 };
 
-class StoreError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+// How much of the title bar must lie on a screen for the user to take hold of it.
+constexpr int kGraspWidth = 32;
+constexpr int kGraspHeight = 8;
 
 QString executableBaseName() {
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
@@ -58,103 +58,104 @@ int pixelsPerInch() {
 
 // A stored placement value as text. Hand-written text with bare commas comes back as a list and
 // is joined again; any other kind of value is a fault of the store.
-QString placementText(const QSettings& settings, const QString& key) {
+std::string placementText(const QSettings& settings, const QString& key) {
     const QVariant value = settings.value(key);
     if (!value.isValid()) {
-        return QString();
+        return {};
     }
     if (value.typeId() == QMetaType::QString) {
-        return value.toString();
+        return value.toString().toStdString();
     }
     if (value.typeId() == QMetaType::QStringList) {
-        return value.toStringList().join(QLatin1Char(','));
+        return value.toStringList().join(QLatin1Char(',')).toStdString();
     }
     throw StoreError(QStringLiteral("Invalid value type for \"%1\" in %2")
                          .arg(key, settings.fileName())
                          .toStdString());
 }
 
-QString textWithScreenSuffix(const QSettings& settings, const QString& name) {
-    const QString sized = placementText(settings, name + screenSuffix());
-    return sized.isEmpty() ? placementText(settings, name) : sized;
+// The value stored under the name with the present screen size, else under the plain name.
+std::string textForThisScreen(const QSettings& settings, const char* name) {
+    const QString plain = QLatin1String(name);
+    const std::string sized = placementText(settings, plain + screenSuffix());
+    return sized.empty() ? placementText(settings, plain) : sized;
 }
 
-// The first four words of the text, split at blanks and commas; nothing when one is no number.
-std::optional<std::array<int, 4>> fourIntegers(const QString& text) {
-    const QStringList words =
-        text.split(QRegularExpression(QStringLiteral("[ ,]+")), Qt::SkipEmptyParts);
-    if (words.size() < 4) {
-        return std::nullopt;
+// A stored property's bytes. Text comes back as UTF-8 (a list joined again with its commas); a
+// name that is no valid UTF-8 was stored as bytes.
+std::string propertyBytes(const QSettings& settings, const QString& key,
+                          const std::string& current) {
+    const QVariant value = settings.value(key);
+    if (!value.isValid()) {
+        return current;
     }
-    std::array<int, 4> numbers{};
-    for (int i = 0; i < 4; ++i) {
-        bool ok = false;
-        numbers[static_cast<std::size_t>(i)] = words[i].toInt(&ok);
-        if (!ok) {
-            return std::nullopt;
-        }
+    switch (value.typeId()) {
+        case QMetaType::QString:
+            return value.toString().toStdString();
+        case QMetaType::QStringList:
+            return value.toStringList().join(QLatin1Char(',')).toStdString();
+        case QMetaType::QByteArray:
+            return value.toByteArray().toStdString();
+        default:
+            throw StoreError("Invalid value type for " + key.toStdString());
     }
-    return numbers;
 }
 
-// The text without characters of code 0 to 32 at either end.
-std::string trimmed(const std::string& text) {
-    const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
-    std::size_t start = 0;
-    std::size_t end = text.size();
-    while (start < end && isBlank(text[start])) {
-        ++start;
+// Valid UTF-8 is stored as plain text, so the file stays readable and older files read as
+// before; anything else (a file name is any bytes on Linux) as bytes, so nothing is lost.
+QVariant propertyValue(const std::string& bytes) {
+    const QByteArray raw = QByteArray::fromStdString(bytes);
+    const QString text = QString::fromUtf8(raw);
+    if (text.toUtf8() == raw) {
+        return text;
     }
-    while (end > start && isBlank(text[end - 1])) {
-        --end;
-    }
-    return text.substr(start, end - start);
-}
-
-// A stored field value: the text, without characters of code 0 to 32 at either end.
-std::string fieldText(const QSettings& settings, const QString& key, const std::string& current) {
-    const QVariant value = settings.value(key, QString::fromStdString(current));
-    QByteArray bytes;
-    if (value.typeId() == QMetaType::QString) {
-        bytes = QFile::encodeName(value.toString());
-    } else if (value.typeId() == QMetaType::QStringList) {
-        bytes = QFile::encodeName(value.toStringList().join(QLatin1Char(',')));
-    } else {
-        throw StoreError("Invalid value type for " + key.toStdString());
-    }
-    return trimmed(bytes.toStdString());
-}
-
-// A stored number, "." as the decimal separator whatever the locale; rounded to a whole number.
-std::int64_t storedNumber(const std::string& text) {
-    const QLocale c = QLocale::c();
-    bool ok = false;
-    const qlonglong whole = c.toLongLong(QString::fromStdString(text), &ok);
-    if (ok) {
-        return whole;
-    }
-    const double real = c.toDouble(QString::fromStdString(text), &ok);
-    if (!ok || !std::isfinite(real) || std::fabs(real) >= 9.2e18) {
-        throw StoreError("Not a number: " + text);
-    }
-    return std::llround(real);
+    return raw;
 }
 
 QString fourText(int a, int b, int c, int d) {
     return QStringLiteral("%1,%2,%3,%4").arg(a).arg(b).arg(c).arg(d);
 }
 
+// True when enough of the title bar of a frame at `topLeft` lies on some screen to take hold of.
+bool titleBarOnScreen(QPoint topLeft, int width, int titleHeight) {
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect area = screen->availableGeometry();
+        // In 64 bits: a stored place may lie near the int limits.
+        const qint64 left = std::max<qint64>(topLeft.x(), area.left());
+        const qint64 right = std::min<qint64>(qint64{topLeft.x()} + width, area.right() + 1);
+        const qint64 top = std::max<qint64>(topLeft.y(), area.top());
+        const qint64 bottom =
+            std::min<qint64>(qint64{topLeft.y()} + titleHeight, area.bottom() + 1);
+        if (right - left >= std::min(kGraspWidth, width) &&
+            bottom - top >= std::min(kGraspHeight, titleHeight)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A frame whose title bar would show on no screen (a monitor was removed, the resolution fell)
+// comes back onto the primary screen, as near to its stored place as its size allows.
+QPoint placeOnScreen(const QWidget& window, QPoint topLeft) {
+    const QRect frame = window.frameGeometry();
+    const int margin = window.geometry().top() - frame.top();
+    // Before the window is first shown its frame is not known yet; the style's title bar
+    // height stands in for it.
+    const int titleHeight =
+        margin > 0 ? margin : window.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary == nullptr || titleBarOnScreen(topLeft, frame.width(), titleHeight)) {
+        return topLeft;
+    }
+    const QRect area = primary->availableGeometry();
+    return {std::max(area.left(), std::min(topLeft.x(), area.right() + 1 - frame.width())),
+            std::max(area.top(), std::min(topLeft.y(), area.bottom() + 1 - frame.height()))};
+}
+
 }  // namespace
 
-FormStorage::FormStorage(QWidget& window, Guard guard, FileNameFieldModel& fileName,
-                         SpinFieldModel& offsetEdit, SpinFieldModel& sizeEdit)
-    : m_window(window),
-      m_guard(std::move(guard)),
-      m_fileName(fileName),
-      m_offsetEdit(offsetEdit),
-      m_sizeEdit(sizeEdit) {
-    m_window.installEventFilter(this);
-}
+FormStorage::FormStorage(QWidget& window, std::vector<StoredProperty> properties)
+    : m_window(window), m_properties(std::move(properties)) {}
 
 FormStorage::~FormStorage() = default;
 
@@ -162,54 +163,37 @@ QString FormStorage::fileName() {
     return openSettings()->fileName();
 }
 
-bool FormStorage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &m_window) {
-        if (event->type() == QEvent::Show && !m_shown && m_restored) {
-            m_shown = true;
-            m_guard([this] { restore(); });
-        } else if (event->type() == QEvent::Close && m_restored) {
-            m_guard([this] { save(); });
-        }
-    }
-    return QObject::eventFilter(watched, event);
-}
-
 void FormStorage::restore() {
-    m_restored = true;
-    m_saveFinished = false;
+    if (m_saving != Saving::Off) {
+        m_saving = Saving::Due;
+    }
     const auto settings = openSettings();
     try {
         restorePlacement(*settings);
     } catch (const StoreError&) {
-        m_saveDisabled = true;
+        m_saving = Saving::Off;
         throw;
     }
-    restoreFields(*settings);
+    restoreProperties(*settings);
 }
 
-void FormStorage::restorePlacement(QSettings& settings) {
+void FormStorage::restorePlacement(const QSettings& settings) {
     // The minimised and maximised positions mean nothing to an X11 window, but they are read all
     // the same: a faulty value there stops the restore like any other placement value.
-    textWithScreenSuffix(settings, QStringLiteral("MinMaxPos"));
-    const QString rectangle = textWithScreenSuffix(settings, QStringLiteral("NormPos"));
+    textForThisScreen(settings, kMinMaxPos);
+    const std::string rectangle = textForThisScreen(settings, kNormPos);
     const int storedPpi =
-        placementText(settings, QStringLiteral("PixelsPerInch")).toInt(nullptr, 10);
-    if (!rectangle.isEmpty() && storedPpi == pixelsPerInch()) {
-        if (const auto rect = fourIntegers(rectangle)) {
-            // The frame is fixed: the window moves but keeps its designed size. A place off every
-            // screen is applied, but held within the largest extent Qt gives a widget, since Qt
-            // works out a window's edges in int and a stored left or top near the int limits
-            // would overflow there.
-            const auto held = [](int v) {
-                return std::clamp(v, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-            };
-            m_window.move(held((*rect)[0]), held((*rect)[1]));
-        }
+        ParseDecimalInteger(placementText(settings, QLatin1String(kPixelsPerInch)))
+            .value_or(pixelsPerInch());
+    if (!rectangle.empty() && storedPpi == pixelsPerInch()) {
+        // The frame is fixed: the window moves but keeps its designed size.
+        const QRect frame = m_window.frameGeometry();
+        const std::array<int, 4> rect = ParseFourIntegers(
+            rectangle, {frame.left(), frame.top(), frame.right() + 1, frame.bottom() + 1});
+        m_window.move(placeOnScreen(m_window, QPoint(rect[0], rect[1])));
     }
-    bool ok = false;
-    const int showCmd = placementText(settings, QStringLiteral("ShowCmd")).toInt(&ok);
     Qt::WindowStates state = m_window.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
-    switch (ok ? showCmd : 0) {
+    switch (ParseDecimalInteger(placementText(settings, QLatin1String(kShowCmd))).value_or(0)) {
         case 2:
         case 6:
         case 7:
@@ -224,25 +208,19 @@ void FormStorage::restorePlacement(QSettings& settings) {
     m_window.setWindowState(state);
 }
 
-void FormStorage::restoreFields(QSettings& settings) {
+void FormStorage::restoreProperties(const QSettings& settings) {
     // Each value stands alone: one that cannot be read or assigned is skipped quietly.
-    try {
-        m_fileName.setFileName(
-            fieldText(settings, QStringLiteral("FileName_FileName"), m_fileName.fileName()));
-    } catch (const std::exception&) {
-    }
-    for (auto [key, field] :
-         {std::pair{"OffsetEdit_Value", &m_offsetEdit}, std::pair{"SizeEdit_Value", &m_sizeEdit}}) {
+    for (const StoredProperty& property : m_properties) {
         try {
-            field->setValue(storedNumber(
-                fieldText(settings, QLatin1String(key), std::to_string(field->value()))));
+            property.assign(TrimControlChars(
+                propertyBytes(settings, QLatin1String(property.name), property.read())));
         } catch (const std::exception&) {
         }
     }
 }
 
 void FormStorage::save(bool destroying) {
-    if (!m_restored || m_saveDisabled) {
+    if (m_saving == Saving::NotRestored || m_saving == Saving::Off) {
         return;
     }
     const auto settings = openSettings();
@@ -263,31 +241,27 @@ void FormStorage::save(bool destroying) {
     const QString normPos = fourText(normal.left(), normal.top(), normal.left() + frame.width(),
                                      normal.top() + frame.height());
 
-    settings->setValue(QStringLiteral("Flags"), QStringLiteral("0"));
-    settings->setValue(QStringLiteral("ShowCmd"), QString::number(showCmd));
-    settings->setValue(QStringLiteral("PixelsPerInch"), QString::number(pixelsPerInch()));
-    settings->setValue(QStringLiteral("MinMaxPos") + screenSuffix(), minMax);
-    settings->setValue(QStringLiteral("MinMaxPos"), minMax);
-    settings->setValue(QStringLiteral("NormPos") + screenSuffix(), normPos);
-    settings->setValue(QStringLiteral("NormPos"), normPos);
-    settings->setValue(QStringLiteral("Visible"),
+    settings->setValue(QLatin1String(kFlags), QStringLiteral("0"));
+    settings->setValue(QLatin1String(kShowCmd), QString::number(showCmd));
+    settings->setValue(QLatin1String(kPixelsPerInch), QString::number(pixelsPerInch()));
+    // First under the name with the screen size, then under the plain name.
+    const auto writeForThisScreen = [&](const char* name, const QString& text) {
+        settings->setValue(QLatin1String(name) + screenSuffix(), text);
+        settings->setValue(QLatin1String(name), text);
+    };
+    writeForThisScreen(kMinMaxPos, minMax);
+    writeForThisScreen(kNormPos, normPos);
+    settings->setValue(QLatin1String(kVisible),
                        destroying ? QStringLiteral("1") : QStringLiteral("0"));
-    settings->setValue(
-        QStringLiteral("FileName_FileName"),
-        QFile::decodeName(QByteArray::fromStdString(trimmed(m_fileName.fileName()))));
-    settings->setValue(QStringLiteral("OffsetEdit_Value"), QString::number(m_offsetEdit.value()));
-    settings->setValue(QStringLiteral("SizeEdit_Value"), QString::number(m_sizeEdit.value()));
+    for (const StoredProperty& property : m_properties) {
+        settings->setValue(QLatin1String(property.name),
+                           propertyValue(TrimControlChars(property.read())));
+    }
     settings->sync();
     if (settings->status() != QSettings::NoError) {
         throw StoreError("Cannot write the settings to " + settings->fileName().toStdString());
     }
-    m_saveFinished = true;
-}
-
-void FormStorage::windowDestroyed() {
-    if (m_restored && !m_saveFinished) {
-        m_guard([this] { save(true); });
-    }
+    m_saving = Saving::Done;
 }
 
 }  // namespace tarvel

@@ -1,61 +1,68 @@
 #pragma once
 
-#include "ErrorGuard.h"
+#include <QString>
 
-#include <QObject>
-
+#include <functional>
 #include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 class QSettings;
 class QWidget;
 
 namespace tarvel {
 
-class FileNameFieldModel;
-class SpinFieldModel;
+// One control property that the store keeps.
+struct StoredProperty {
+    // The value name: the component's name, an underscore and the property's name.
+    const char* name;
+    // The property's value in its text form (bytes, as the field holds them): what a save
+    // writes, and the default when nothing is stored.
+    std::function<std::string()> read;
+    // Assigns a stored text to the property as an edit would, running its change handler.
+    // Throws when the text does not fit the property.
+    std::function<void(const std::string&)> assign;
+};
 
-// Keeps the window's place and the file name, offset and size per user, in the INI file named
-// after the executable ($XDG_CONFIG_HOME/<name>.ini, group [TForm1]; the registry on Windows).
-// Restoring assigns each stored value to its field as an edit would, so the last file reopens at
-// its last region. It restores when asked (at the window's creation) and again just before the
-// window is first shown, and saves when the window closes.
-class FormStorage : public QObject {
-    Q_OBJECT
-
+// A stored value that the store cannot use, or a store that cannot be written.
+class StoreError : public std::runtime_error {
 public:
-    // Errors of the restore at the first showing and of the saves go to `guard`.
-    FormStorage(QWidget& window, Guard guard, FileNameFieldModel& fileName,
-                SpinFieldModel& offsetEdit, SpinFieldModel& sizeEdit);
-    ~FormStorage() override;
+    using std::runtime_error::runtime_error;
+};
 
-    // Reads the window's place and state, then the file name, the offset and the size, in that
-    // order. A faulty placement value stops the restore with an error and turns saving off for
-    // this run, so the faulty value stays for the user to see; a faulty field value is skipped.
+// Keeps the window's place and state and a few control properties per user, in the INI file
+// named after the executable ($XDG_CONFIG_HOME/<name>.ini, group [TForm1]; the registry on
+// Windows). The window decides when: it restores at its creation and again just before it is
+// first shown, and saves when it closes.
+class FormStorage {
+public:
+    FormStorage(QWidget& window, std::vector<StoredProperty> properties);
+    ~FormStorage();
+
+    // Reads the window's place and state, then each property in its order. A faulty placement
+    // value stops the restore with a StoreError and turns saving off for this run, so the faulty
+    // value stays for the user to see; a property whose value cannot be used keeps what it holds.
     void restore();
-    // Writes every value. Throws when the store cannot be written.
+    // Writes every value; does nothing before the first restore or once saving is off. Throws a
+    // StoreError when the store cannot be written.
     void save(bool destroying = false);
-    // The window is going away: saves once more only if no save finished since the last restore.
-    void windowDestroyed();
+    // True when a restore has run and no save has finished since: the window saves once more as
+    // it goes away.
+    bool saveDue() const { return m_saving == Saving::Due; }
 
     // The file the settings live in.
     static QString fileName();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void restorePlacement(QSettings& settings);
-    void restoreFields(QSettings& settings);
+    enum class Saving { NotRestored, Due, Done, Off };
+
+    void restorePlacement(const QSettings& settings);
+    void restoreProperties(const QSettings& settings);
 
     QWidget& m_window;
-    Guard m_guard;
-    FileNameFieldModel& m_fileName;
-    SpinFieldModel& m_offsetEdit;
-    SpinFieldModel& m_sizeEdit;
-    bool m_restored = false;
-    bool m_saveFinished = false;
-    bool m_saveDisabled = false;
-    bool m_shown = false;
+    std::vector<StoredProperty> m_properties;
+    Saving m_saving = Saving::NotRestored;
 };
 
 }  // namespace tarvel

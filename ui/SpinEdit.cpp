@@ -1,15 +1,14 @@
 #include "SpinEdit.h"
 
+#include "LineEdit.h"
 #include "SpinFieldModel.h"
 
 #include <QApplication>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QPolygonF>
 #include <QScopedValueRollback>
 #include <QTimer>
@@ -22,10 +21,6 @@ namespace {
 
 constexpr int kFirstRepeatMs = 400;
 constexpr int kRepeatMs = 100;
-
-QString toWidgetText(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 // True when typing may put every character of `text` into the field.
 bool typeable(const QString& text) {
@@ -130,25 +125,14 @@ struct SpinEdit::Impl {
 
 SpinEdit::SpinEdit(SpinFieldModel& model, Guard guard, QWidget* parent)
     : QWidget(parent), d(std::make_unique<Impl>(*this, model, std::move(guard))) {
-    d->edit = new QLineEdit(toWidgetText(model.text()), this);
+    auto* edit = new LineEdit(QString(), this);
+    edit->follow(model, d->guard);
+    d->edit = edit;
     // Drops would bypass the typing filter; the field takes text only from keys and the clipboard.
     d->edit->setAcceptDrops(false);
     d->edit->installEventFilter(this);
     setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(d->edit);
-
-    connect(d->edit, &QLineEdit::textEdited, this, [this](const QString& text) {
-        d->guard([&] { d->model.userEdit(text.toStdString()); });
-    });
-    // setText emits no textEdited, so showing the model's text never comes back as a user edit.
-    // The model also echoes the user's own edit; that text is already shown, and leaving it alone
-    // keeps the caret where the user typed.
-    model.setTextObserver([edit = QPointer<QLineEdit>(d->edit), &model] {
-        const QString text = toWidgetText(model.text());
-        if (edit && edit->text() != text) {
-            edit->setText(text);
-        }
-    });
 
     connect(&d->repeat, &QTimer::timeout, this, [this] { d->repeatStep(); });
 }

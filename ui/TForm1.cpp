@@ -3,11 +3,13 @@
 #include "AppIcon.h"
 #include "FileNameEdit.h"
 #include "FormStorage.h"
+#include "LineEdit.h"
 #include "MessageBox.h"
 #include "RegionView.h"
 #include "SaveDialog.h"
 #include "SourceWatcher.h"
 #include "SpinEdit.h"
+#include "StoredText.h"
 #include "TextDecoder.h"
 
 #include <QApplication>
@@ -49,6 +51,18 @@ QLabel* makeLabel(QWidget* parent, const char* text, int left, int top, int widt
     return label;
 }
 
+// A spin field's value, stored as its number.
+StoredProperty storedNumber(const char* name, SpinFieldModel& field) {
+    return {name, [&field] { return std::to_string(field.value()); },
+            [&field](const std::string& text) {
+                const std::optional<long double> number = ParseStoredNumber(text);
+                if (!number) {
+                    throw StoreError("Not a number: " + text);
+                }
+                field.assignNumber(*number);
+            }};
+}
+
 QPushButton* makeButton(QWidget* parent, const char* text, int left, int top) {
     auto* button = new QPushButton(QString::fromUtf8(text), parent);
     button->setGeometry(left, top, 121, 25);
@@ -80,7 +94,9 @@ TForm1::TForm1(TForm1Hooks hooks, QWidget* parent)
 }
 
 TForm1::~TForm1() {
-    FormStorage1->windowDestroyed();
+    if (FormStorage1->saveDue()) {
+        guard([this] { FormStorage1->save(true); });
+    }
 }
 
 void TForm1::createComponents() {
@@ -115,7 +131,7 @@ void TForm1::createComponents() {
     SaveBtn->setToolTip(QString::fromUtf8("Сохранение области файла в текстовом файле"));
     ExitBtn = makeButton(this, "Выход", 664, 320);
 
-    FileSizeEdit = new QLineEdit(QStringLiteral("0"), this);
+    FileSizeEdit = new LineEdit(QStringLiteral("0"), this);
     FileSizeEdit->setGeometry(664, 24, 121, 21);
     FileSizeEdit->setReadOnly(true);
 
@@ -124,15 +140,14 @@ void TForm1::createComponents() {
     StatusBar1->setSizeGripEnabled(true);
     StatusBar1->setFocusPolicy(Qt::NoFocus);
 
-    SearchEdit = new QLineEdit(this);
+    SearchEdit = new LineEdit(QString(), this);
     SearchEdit->setGeometry(664, 232, 121, 21);
     SearchEdit->setToolTip(QString::fromUtf8(kSearchHint));
     SearchBtn = makeButton(this, "Найти", 664, 256);
     SearchBtn->setToolTip(QString::fromUtf8(kSearchHint));
 
     SaveDialog1 = std::make_unique<SaveDialog>();
-    FormStorage1 = std::make_unique<FormStorage>(*this, widgetGuard, m_engine.fileName(),
-                                                 m_engine.offsetEdit(), m_engine.sizeEdit());
+    FormStorage1 = std::make_unique<FormStorage>(*this, storedProperties());
     // The end of the user's session saves as a close does; the process may then end at once.
     connect(qApp, &QGuiApplication::commitDataRequest, this,
             [this] { guard([this] { FormStorage1->save(); }); });
@@ -141,6 +156,16 @@ void TForm1::createComponents() {
     connect(ExitBtn, &QPushButton::clicked, this, [this] { guard([this] { ExitBtnClick(); }); });
     connect(SearchBtn, &QPushButton::clicked, this,
             [this] { guard([this] { SearchBtnClick(); }); });
+}
+
+std::vector<StoredProperty> TForm1::storedProperties() {
+    FileNameFieldModel& fileName = m_engine.fileName();
+    return {
+        {"FileName_FileName", [&fileName] { return fileName.fileName(); },
+         [&fileName](const std::string& text) { fileName.setFileName(text); }},
+        storedNumber("OffsetEdit_Value", m_engine.offsetEdit()),
+        storedNumber("SizeEdit_Value", m_engine.sizeEdit()),
+    };
 }
 
 void TForm1::setTabOrder() {
@@ -178,7 +203,18 @@ void TForm1::FormClose() {
     m_sourceWatcher->watch({});
 }
 
+void TForm1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Sent before the window is drawn, so the second restore is what the user first sees.
+    if (m_created && !m_shown) {
+        m_shown = true;
+        guard([this] { FormStorage1->restore(); });
+    }
+}
+
 void TForm1::closeEvent(QCloseEvent* event) {
+    // The settings are saved before the buffer is released and the file closed.
+    guard([this] { FormStorage1->save(); });
     if (!m_closed) {
         m_closed = true;
         FormClose();

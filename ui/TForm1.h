@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -18,6 +19,7 @@ namespace tarvel {
 
 class FileNameEdit;
 class FormStorage;
+struct StoredProperty;
 class RegionView;
 class SaveDialog;
 class SourceWatcher;
@@ -81,6 +83,10 @@ public:
     void guard(const std::function<void()>& action);
 
 protected:
+    // The settings store's times: a restore at the creation and again just before the first
+    // showing, a save at every close (and at the end of the user's session) before FormClose, and
+    // one more as the window goes away if no save has finished since the last restore.
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -88,6 +94,9 @@ private:
     void FormClose();
     void createComponents();
     void setTabOrder();
+    // The control properties that the settings store keeps, by their value names, in the order
+    // in which they are restored.
+    std::vector<StoredProperty> storedProperties();
 
     // WindowPort
     void replaceViewText(std::string_view text) override;
@@ -109,6 +118,7 @@ private:
     RegionEngine m_engine;
     SourceWatcher* m_sourceWatcher = nullptr;
     bool m_created = false;
+    bool m_shown = false;
     bool m_closed = false;
 };
 

@@ -17,11 +17,12 @@ class RegionSelection : public test::EngineFixture {};
 struct CascadeCase {
     const char* name;
     std::int64_t fileSize;
-    const char* offsetBefore;
+    const char* offsetBefore;       // typed
+    const char* sizeBefore;         // typed
     std::int64_t regionSizeBefore;  // set directly, as a search that shortened it leaves it
-    const char* sizeBefore;
     std::function<void(RegionEngine&)> action;
     Effects effects;
+    const char* offsetTextAfter;
     std::int64_t offsetAfter;
     std::int64_t sizeAfter;
     const char* sizeTextAfter;
@@ -36,10 +37,11 @@ TEST_F(RegionSelection, CascadeTable) {
         {"offset within the file, size fits",
          5000,
          "0",
-         1000,
          "1000",
+         1000,
          typeOffset("1000"),
          {"OffsetLabel=(Hex : 000003E8)", "refresh"},
+         "1000",
          1000,
          1000,
          "1000",
@@ -47,10 +49,11 @@ TEST_F(RegionSelection, CascadeTable) {
         {"offset within the file, size field above the rest",
          5000,
          "0",
-         1000,
          "3000",
+         1000,
          typeOffset("3000"),
          {"SizeLabel=(Hex : 000007D0)", "refresh", "OffsetLabel=(Hex : 00000BB8)", "refresh"},
+         "3000",
          3000,
          2000,
          "2000",
@@ -58,10 +61,11 @@ TEST_F(RegionSelection, CascadeTable) {
         {"offset past the last region",
          5000,
          "0",
-         1000,
          "1000",
+         1000,
          typeOffset("4500"),
          {"OffsetLabel=(Hex : 00000FA0)", "refresh", "OffsetLabel=(Hex : 00000FA0)", "refresh"},
+         "4000",
          4000,
          1000,
          "1000",
@@ -69,33 +73,66 @@ TEST_F(RegionSelection, CascadeTable) {
         {"offset above 0 in a file shorter than the region",
          500,
          "0",
-         1000,
          "1000",
+         1000,
          typeOffset("100"),
          {"SizeLabel=(Hex : 000001F4)", "refresh", "OffsetLabel=(Hex : 00000000)", "refresh",
           "OffsetLabel=(Hex : 00000000)", "refresh"},
+         "0",
          0,
          500,
          "500",
          500},
-        {"offset 0 in a file shorter than the region",
+        // "00" and an empty field read as 0, which lies past the limit of -500: the field is
+        // written "0", which changes its text and runs the handler once more.
+        {"offset typed as 00 in a file shorter than the region",
          500,
          "0",
-         1000,
          "1000",
+         1000,
          typeOffset("00"),
-         {"SizeLabel=(Hex : 000001F4)", "refresh", "OffsetLabel=(Hex : 00000000)", "refresh"},
+         {"SizeLabel=(Hex : 000001F4)", "refresh", "OffsetLabel=(Hex : 00000000)", "refresh",
+          "OffsetLabel=(Hex : 00000000)", "refresh"},
+         "0",
          0,
          500,
          "500",
          500},
+        {"offset field emptied in a file shorter than the region",
+         500,
+         "0",
+         "1000",
+         1000,
+         typeOffset(""),
+         {"SizeLabel=(Hex : 000001F4)", "refresh", "OffsetLabel=(Hex : 00000000)", "refresh",
+          "OffsetLabel=(Hex : 00000000)", "refresh"},
+         "0",
+         0,
+         500,
+         "500",
+         500},
+        // The region became longer than the file while the user typed the size; the offset's
+        // text then changes from "00" to "0", which the pull-back leaves as it is.
+        {"offset changed to 0 in a file shorter than the region",
+         1500,
+         "00",
+         "2000",
+         2000,
+         typeOffset("0"),
+         {"SizeLabel=(Hex : 000005DC)", "refresh", "OffsetLabel=(Hex : 00000000)", "refresh"},
+         "0",
+         0,
+         1500,
+         "1500",
+         1500},
         {"size changed",
          5000,
          "0",
-         1000,
          "1000",
+         1000,
          [](RegionEngine& e) { e.sizeEdit().userEdit("2000"); },
          {"SizeLabel=(Hex : 000007D0)", "refresh"},
+         "0",
          0,
          2000,
          "2000",
@@ -107,7 +144,7 @@ TEST_F(RegionSelection, CascadeTable) {
         RegionEngine e(w);
         e.adoptWorkBuffer(AllocateWorkBuffer());
         e.fileName().userEdit(dir.write("cascade.bin", test::patternBytes(row.fileSize)));
-        e.offsetEdit().setValue(std::atoll(row.offsetBefore));
+        e.offsetEdit().userEdit(row.offsetBefore);
         e.sizeEdit().userEdit(row.sizeBefore);
         e.state().RegionSize = row.regionSizeBefore;
         w.clearLog();
@@ -123,6 +160,7 @@ TEST_F(RegionSelection, CascadeTable) {
             }
         }
         EXPECT_EQ(seen, row.effects);
+        EXPECT_EQ(e.offsetEdit().text(), row.offsetTextAfter);
         EXPECT_EQ(e.state().RegionOffset, row.offsetAfter);
         EXPECT_EQ(e.state().RegionSize, row.sizeAfter);
         EXPECT_EQ(e.sizeEdit().text(), row.sizeTextAfter);
@@ -214,7 +252,8 @@ TEST_F(RegionSelection, TinyFilesLeaveTheSizeFieldWithoutAUsefulRange) {
     EXPECT_EQ(window.viewText, patternSlice(0, 1));
 
     openPatternFile("empty.bin", 0);
-    offsetEdit().userEdit("0");
+    offsetEdit().userEdit("00");
+    EXPECT_EQ(offsetEdit().text(), "0") << "pulled back";
     EXPECT_EQ(sizeEdit().maxValue(), 0);
     sizeEdit().stepUp();
     EXPECT_EQ(sizeEdit().text(), "0") << "an empty range turns every size of 1 or more to 0";

@@ -10,6 +10,12 @@
 #include <QLineEdit>
 #include <QScreen>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <optional>
+#include <string>
+
 namespace tarvel {
 namespace {
 
@@ -168,9 +174,11 @@ TEST_F(Settings, PositionFollowsTheScreenSizeAndPixelsPerInch) {
          {40, 50}},
         {"PixelsPerInch=1\nNormPos=\"300,200,1100,760\"\n", {211, 99}},
         {"PixelsPerInch=" + QByteArray::number(ppi) + "\nNormPos=\"a,b,c,d\"\n", {211, 99}},
-        // Off every screen at the int limits: applied as far off as Qt can place a widget.
-        {"PixelsPerInch=" + QByteArray::number(ppi) + "\nNormPos=\"2147483647,-2147483648,0,0\"\n",
-         {QWIDGETSIZE_MAX, -QWIDGETSIZE_MAX}},
+        // A word that is missing or no number leaves that coordinate where it is.
+        {"PixelsPerInch=" + QByteArray::number(ppi) + "\nNormPos=300\n", {300, 99}},
+        {"PixelsPerInch=" + QByteArray::number(ppi) + "\nNormPos=\"x,200,,\"\n", {211, 200}},
+        // No stored pixels per inch differs from the screen's.
+        {"NormPos=\"300,200,1100,760\"\n", {300, 200}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text.toStdString());
@@ -178,6 +186,99 @@ TEST_F(Settings, PositionFollowsTheScreenSizeAndPixelsPerInch) {
         const auto w = makeWindow();
         EXPECT_EQ(w->pos(), row.expected);
         EXPECT_EQ(w->size(), QSize(792, 543));
+    }
+}
+
+TEST_F(Settings, WindowWhoseTitleBarWouldShowOnNoScreenComesOntoThePrimaryScreen) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        QByteArray normPos;
+        std::optional<QPoint> kept;  // nothing: moved onto the screen
+    } rows[] = {
+        {"5000,5000,5792,5543", std::nullopt},
+        {"-5000,-5000,-4208,-4457", std::nullopt},
+        {"2147483647,-2147483648,0,0", std::nullopt},
+        {"0,-200,792,343", std::nullopt},
+        // Enough of the title bar shows to take hold of it: the place is kept.
+        {"-700,300,92,843", QPoint(-700, 300)},
+        {QByteArray::number(screen.right() - 40) + ",0,0,0", QPoint(screen.right() - 40, 0)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.normPos.toStdString());
+        writeSettings("NormPos=\"" + row.normPos + "\"\n");
+        const auto w = makeWindow();
+        w->show();
+        EXPECT_EQ(w->size(), QSize(792, 543)) << "the stored size stays the designed one";
+        if (row.kept) {
+            EXPECT_EQ(w->pos(), *row.kept);
+        } else {
+            EXPECT_TRUE(screen.contains(w->frameGeometry()))
+                << w->frameGeometry().x() << "," << w->frameGeometry().y();
+        }
+    }
+}
+
+TEST_F(Settings, StoredNumbersAreLimitedByTheFieldsRange) {
+    const QString path = writeFile(QStringLiteral("a.bin"), letters(5000));
+    const QByteArray file = "FileName_FileName=" + QFile::encodeName(path) + "\n";
+    const struct {
+        QByteArray text;
+        const char* offset;
+        const char* size;
+    } rows[] = {
+        // 4999 at most, pulled back against the restored size 700.
+        {file + "OffsetEdit_Value=99999999999999999999\nSizeEdit_Value=700\n", "4300", "700"},
+        {file + "OffsetEdit_Value=1e400\nSizeEdit_Value=-1e400\n", "4999", "1"},
+        {file + "OffsetEdit_Value=1,000\nSizeEdit_Value=\"2,000\"\n", "0", "1000"},
+        {file + "OffsetEdit_Value=1000.4\nSizeEdit_Value=+2.5e2\n", "1000", "250"},
+        // Before any file the offset field has no range: a number that no 64-bit offset can
+        // hold is skipped; the size field's range still limits.
+        {"OffsetEdit_Value=-1e30\nSizeEdit_Value=1e30\n", "0", "10000000"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text.toStdString());
+        writeSettings(row.text);
+        const auto w = makeWindow();
+        w->show();
+        EXPECT_EQ(offsetText(*w), QLatin1String(row.offset));
+        EXPECT_EQ(sizeText(*w), QLatin1String(row.size));
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    }
+}
+
+TEST_F(Settings, FileNamesThatAreNoUtf8ComeBackByteForByte) {
+    const struct {
+        std::string leaf;
+        QByteArray storedAs;  // how the value starts in the file
+    } rows[] = {
+        {"caf\xe9 \xff.bin", "FileName_FileName=@ByteArray("},
+        {"\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb.bin", "FileName_FileName=" + m_dir.path().toUtf8()},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.leaf);
+        const std::string name = QFile::encodeName(m_dir.path()).toStdString() + "/" + row.leaf;
+        const int fd = ::open(name.c_str(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "hello", 5), 5);
+        ::close(fd);
+        {
+            const auto w = makeWindow();
+            w->show();
+            w->engine().fileName().userEdit("\"" + name + "\"");
+            ASSERT_TRUE(w->engine().state().FileOpened);
+            w->close();
+        }
+        QFile ini(settingsFile());
+        ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(ini.readAll().contains(row.storedAs));
+        ini.close();
+
+        const auto w = makeWindow();
+        EXPECT_EQ(w->engine().fileName().fileName(), name);
+        EXPECT_TRUE(w->engine().state().FileOpened);
+        EXPECT_EQ(shown(*w), "hello");
+        ASSERT_TRUE(QFile::remove(settingsFile()));
+        ::unlink(name.c_str());
     }
 }
 

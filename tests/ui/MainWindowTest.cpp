@@ -125,6 +125,42 @@ TEST_F(MainWindow, TabVisitsTheControlsInTheirOrderBothWays) {
     }
 }
 
+TEST_F(MainWindow, FieldsSelectTheirTextWhenTheFocusArrivesOtherThanByAClick) {
+    const QString path = writeFile(QStringLiteral("a.bin"), letters(5000));
+    writeSettings("FileName_FileName=" + QFile::encodeName(path) + "\n");
+    const auto w = makeWindow();
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    QLineEdit* const name = w->FileName->lineEdit();
+    ASSERT_TRUE(name->hasFocus()) << "the first activation focuses the first control";
+    EXPECT_EQ(name->selectedText(), path);
+    QTest::keyClicks(name, QStringLiteral("x"));
+    EXPECT_EQ(name->text(), QStringLiteral("x")) << "typing replaces the restored name";
+
+    QLineEdit* const offset = w->OffsetEdit->lineEdit();
+    QTest::keyClick(name, Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(offset->hasFocus());
+    EXPECT_EQ(offset->selectedText(), QStringLiteral("0"));
+
+    w->SearchEdit->setText(QStringLiteral("abc"));
+    QTest::mouseClick(w->SearchEdit, Qt::LeftButton, {}, QPoint(2, 5));
+    ASSERT_TRUE(w->SearchEdit->hasFocus());
+    EXPECT_FALSE(w->SearchEdit->hasSelectedText()) << "a click places the caret";
+
+    // The window going away and coming back leaves the user's selection as it was.
+    w->SearchEdit->setSelection(1, 1);
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QApplication::setActiveWindow(w.get());
+    ASSERT_TRUE(w->SearchEdit->hasFocus());
+    EXPECT_EQ(w->SearchEdit->selectedText(), QStringLiteral("b"));
+
+    w->FileSizeEdit->setFocus(Qt::OtherFocusReason);
+    EXPECT_EQ(w->FileSizeEdit->selectedText(), QStringLiteral("5000")) << "focus given by code";
+}
+
 TEST_F(MainWindow, TypingANameOpensTheFileAndShowsItsRegion) {
     const QString path = writeFile(QStringLiteral("a.bin"), letters(5000));
     const auto w = makeWindow();

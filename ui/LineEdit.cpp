@@ -1,0 +1,32 @@
+#include "LineEdit.h"
+
+#include <QFocusEvent>
+
+namespace tarvel {
+
+namespace {
+
+// Reasons for which the focus leaves with the window or for a popup and comes back by itself.
+bool isReturnable(Qt::FocusReason reason) {
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+}
+
+}  // namespace
+
+LineEdit::LineEdit(const QString& text, QWidget* parent) : QLineEdit(text, parent) {}
+
+void LineEdit::focusInEvent(QFocusEvent* event) {
+    const bool returning = m_leftWithTheWindow && isReturnable(event->reason());
+    m_leftWithTheWindow = false;
+    QLineEdit::focusInEvent(event);
+    if (!returning && event->reason() != Qt::MouseFocusReason) {
+        selectAll();
+    }
+}
+
+void LineEdit::focusOutEvent(QFocusEvent* event) {
+    m_leftWithTheWindow = isReturnable(event->reason());
+    QLineEdit::focusOutEvent(event);
+}
+
+}  // namespace tarvel
