@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include <cstdlib>
+
 namespace tarvel {
 namespace {
 
@@ -36,6 +38,10 @@ bool CommandLine::helpWanted() const {
     return m_parser.isSet(m_help);
 }
 
+bool CommandLine::helpAllWanted() const {
+    return m_parser.isSet(QStringLiteral("help-all"));
+}
+
 bool CommandLine::versionWanted() const {
     return m_parser.isSet(m_version);
 }
@@ -58,6 +64,12 @@ std::optional<std::string> CommandLine::file() const {
 
 QString CommandLine::helpText() const {
     return m_parser.helpText();
+}
+
+void CommandLine::showHelpAll() {
+    m_parser.process(QCoreApplication::arguments());
+    // process() ends the process itself when --help-all is set; it is.
+    std::exit(0);
 }
 
 QString CommandLine::versionText() {

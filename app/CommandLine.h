@@ -20,6 +20,8 @@ public:
     explicit CommandLine(const QByteArrayList& arguments);
 
     bool helpWanted() const;
+    // --help-all: the help with Qt's own options, which only a QApplication knows.
+    bool helpAllWanted() const;
     bool versionWanted() const;
     // Not empty when an option is not known; then no file is opened.
     QString error() const;
@@ -27,6 +29,9 @@ public:
     std::optional<std::string> file() const;
 
     QString helpText() const;
+    // Prints the help with Qt's options and ends the process with status 0. Needs the
+    // QApplication, and the arguments left once it has taken its own.
+    [[noreturn]] void showHelpAll();
     static QString versionText();
 
 private:

@@ -1,7 +1,7 @@
 // Reads the command line, then starts the one window and runs the message loop until it closes.
 // --help and --version are answered before any window system is touched, so they work without a
 // display; everything else waits for QApplication, which takes Qt's own options (-style, ...)
-// out of argv first.
+// out of argv first. --help-all lists those options, so it waits for QApplication too.
 #include "AppIcon.h"
 #include "CommandLine.h"
 #include "RussianForQt.h"
@@ -47,10 +47,13 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     tarvel::useRussianForQt(app);
-    const tarvel::CommandLine line(argumentsOf(argc, argv));
+    tarvel::CommandLine line(argumentsOf(argc, argv));
     if (!line.error().isEmpty()) {
         print(stderr, QStringLiteral("tarvel: %1\n").arg(line.error()));
         return 2;
+    }
+    if (line.helpAllWanted()) {
+        line.showHelpAll();
     }
 
     QApplication::setWindowIcon(tarvel::AppIcon());

@@ -9,7 +9,7 @@ set -euo pipefail
 # Building and running the program.
 run_packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev libgl-dev
+    qt6-base-dev libgl-dev qt6-svg-dev
     qt6-translations-l10n
     fonts-liberation2
 )
@@ -19,7 +19,7 @@ test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang-format
     clang libclang-rt-14-dev llvm
-    dpkg-dev desktop-file-utils
+    dpkg-dev desktop-file-utils appstream lintian man-db
 )
 
 case "${1:-run}" in

@@ -2,8 +2,9 @@
 # Installs what testing needs, builds everything with warnings as errors and runs every test
 # (build/); then runs them all again built with AddressSanitizer and UndefinedBehaviorSanitizer
 # (build-sanitize/), and runs each libFuzzer target for a while from a copy of its seed corpus
-# (build-fuzz/, built with clang). Every build here treats warnings as errors.
-#   TARVEL_BUILD_DIR     the first build folder; the other two are named after it
+# (build-fuzz/, built with clang). Between the two, it builds the Debian package
+# (build-package/) and checks it with lintian. Every build here treats warnings as errors.
+#   TARVEL_BUILD_DIR     the first build folder; the others are named after it
 #   TARVEL_FUZZ_SECONDS  seconds per fuzz target, 30 unless set; 0 skips the fuzzing
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,6 +16,10 @@ export QT_QPA_PLATFORM=offscreen
 
 "$root/scripts/build.sh" -DTARVEL_WERROR=ON
 ctest --test-dir "$build" --output-on-failure -j2
+
+echo "== Debian package with Debian's hardening flags (${build}-package/), checked by lintian"
+deb=$(TARVEL_PACKAGE_DIR=$build-package "$root/scripts/package.sh" -DTARVEL_WERROR=ON | tail -n1)
+lintian --pedantic --fail-on error,warning "$deb"
 
 echo "== Tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S "$root" -B "$sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVEL_SANITIZE=ON \

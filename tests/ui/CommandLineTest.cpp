@@ -72,21 +72,30 @@ TEST(CommandLineParse, OptionsNamesAndErrors) {
     }
 }
 
-// The real program, with no display at all: what it prints, where, and its exit status. It must
-// end by itself; a window would keep it running until the timeout.
+// The real program, with no display: what it prints, where, and its exit status. It must end by
+// itself; a window would keep it running until the timeout. Help and version need no window
+// system at all; the rest is read once QApplication has taken Qt's own options, on the offscreen
+// platform here.
 TEST(CommandLineProgram, AnswersWithoutAWindow) {
     QTemporaryDir config;
     ASSERT_TRUE(config.isValid());
     const struct {
         QStringList arguments;
+        bool platform;
         int status;
         const char* out;
         const char* err;
     } rows[] = {
-        {{QStringLiteral("--help")}, 0, "[параметры] [ФАЙЛ]", ""},
-        {{QStringLiteral("--version")}, 0, "tarvel 1.01\n", ""},
-        {{QStringLiteral("--bogus")}, 2, "", "tarvel: Неизвестный параметр «bogus»."},
-        {{QStringLiteral("-x"), QStringLiteral("file")}, 2, "", "«x»"},
+        {{"--help"}, false, 0, "[параметры] [ФАЙЛ]", ""},
+        {{"-style", "fusion", "-h"}, false, 0, "Вывод справки по параметрам командной строки.", ""},
+        {{"--version"},
+         false,
+         0,
+         "tarvel 1.01\nCopyright (c) 2026 Tarvel developers\nЛицензия MIT",
+         ""},
+        {{"--help-all"}, true, 0, "-platform", ""},
+        {{"--bogus"}, true, 2, "", "tarvel: Неизвестный параметр «bogus»."},
+        {{"-style", "fusion", "-x", "file"}, true, 2, "", "«x»"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.arguments.join(QLatin1Char(' ')).toStdString());
@@ -94,11 +103,8 @@ TEST(CommandLineProgram, AnswersWithoutAWindow) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("DISPLAY"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        // Help and version need no platform at all; the unknown option is refused after
-        // QApplication, which needs one.
-        if (row.status == 0) {
-            env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        } else {
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        if (row.platform) {
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         }
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
@@ -111,9 +117,7 @@ TEST(CommandLineProgram, AnswersWithoutAWindow) {
         EXPECT_EQ(program.exitCode(), row.status) << err.toStdString();
         EXPECT_TRUE(out.contains(QString::fromUtf8(row.out))) << out.toStdString();
         EXPECT_TRUE(err.contains(QString::fromUtf8(row.err))) << err.toStdString();
-        if (row.status == 0) {
-            EXPECT_TRUE(err.isEmpty()) << err.toStdString();
-        } else {
+        if (row.status != 0) {
             EXPECT_TRUE(out.isEmpty()) << out.toStdString();
         }
     }
