@@ -7,8 +7,8 @@ namespace {
 using tarvel::bench::ProcessMode;
 
 const ProcessMode Modes[] = {
-    {"refresh", "FILE OFFSET SIZE", tarvel::bench::runRefreshMode},
-    {"plaintext", "FILE OFFSET SIZE", tarvel::bench::runPlainTextMode},
+    {"refresh", "FILE OFFSET SIZE [ENCODING]", tarvel::bench::runRefreshMode},
+    {"plaintext", "FILE OFFSET SIZE [ENCODING]", tarvel::bench::runPlainTextMode},
     {"memory", "FILE OFFSET SIZE", tarvel::bench::runMemoryMode},
     {"memory-nofile", "", tarvel::bench::runMemoryNoFileMode},
     {"startup", "", tarvel::bench::runStartupMode},

@@ -1,5 +1,6 @@
-// tarvel-bench plaintext FILE OFFSET SIZE: the peer of the refresh, a stock QPlainTextEdit of the
-// view's size and font given the same region with setPlainText, timed warm as the refresh is.
+// tarvel-bench plaintext FILE OFFSET SIZE [ENCODING]: the peer of the refresh, a stock
+// QPlainTextEdit of the view's size and font given the same region with setPlainText, timed warm
+// as the refresh is.
 #include "AlternatingRegion.h"
 #include "OffscreenApp.h"
 #include "PaintCounter.h"
@@ -29,22 +30,27 @@ constexpr double kBudgetMs = 30'000;
 
 // Characters the document holds for `text`: CR LF counts as one line break, and the document
 // adds one paragraph separator at its end.
-qsizetype documentLength(std::string_view text) {
+qsizetype documentLength(const QString& text) {
     qsizetype pairs = 0;
-    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-        pairs += text[i] == '\r' && text[i + 1] == '\n';
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        pairs += text[i] == QLatin1Char('\r') && text[i + 1] == QLatin1Char('\n');
     }
-    return static_cast<qsizetype>(text.size()) - pairs + 1;
+    return text.size() - pairs + 1;
 }
 
 }  // namespace
 
-// One run reads the region with pread, turns zero bytes into blanks, decodes it as Latin-1 (the
-// cheapest decoding, which favours the peer), sets it with setPlainText and paints the editor
-// once, synchronously.
+// One run reads the region with pread, turns zero bytes into blanks, decodes it (as UTF-8 when
+// ENCODING is UTF-8, else as Latin-1, the cheapest decoding, which favours the peer), sets it
+// with setPlainText and paints the editor once, synchronously.
 int runPlainTextMode(const std::vector<std::string>& args) {
     const std::string& file = args[0];
     const AlternatingRegion region(file, std::stoll(args[1]), std::stoll(args[2]));
+    const bool utf8 = encodingArgument(args, 3) == TextEncoding::Utf8;
+    auto decode = [utf8](std::string_view bytes) {
+        const auto n = static_cast<qsizetype>(bytes.size());
+        return utf8 ? QString::fromUtf8(bytes.data(), n) : QString::fromLatin1(bytes.data(), n);
+    };
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         throw std::runtime_error("cannot open " + file);
@@ -79,12 +85,12 @@ int runPlainTextMode(const std::vector<std::string>& args) {
             for (char& c : buffer) {
                 c = c == '\0' ? ' ' : c;
             }
-            edit.setPlainText(QString::fromLatin1(buffer.data(), static_cast<qsizetype>(got)));
+            edit.setPlainText(decode(std::string_view(buffer.data(), got)));
             edit.repaint();
             QCoreApplication::processEvents();
         },
         [&](int run) {
-            if (edit.document()->characterCount() != documentLength(region.textOf(run))) {
+            if (edit.document()->characterCount() != documentLength(decode(region.textOf(run)))) {
                 throw std::runtime_error("the editor does not hold the region");
             }
             if (paints.take() == 0) {

@@ -5,17 +5,22 @@
 #include <cstring>
 #include <exception>
 #include <iostream>
+#include <sstream>
+#include <stdexcept>
 
 namespace tarvel::bench {
 
 namespace {
 
-std::size_t argumentCount(const char* usage) {
-    std::size_t words = *usage == '\0' ? 0 : 1;
-    for (const char* c = usage; *c != '\0'; ++c) {
-        words += *c == ' ';
+// The words of a usage text: those in brackets may be left out.
+bool fitsUsage(std::size_t given, const char* usage) {
+    std::size_t required = 0;
+    std::size_t optional = 0;
+    std::istringstream words(usage);
+    for (std::string word; words >> word;) {
+        (word.front() == '[' ? optional : required) += 1;
     }
-    return words;
+    return given >= required && given <= required + optional;
 }
 
 }  // namespace
@@ -29,7 +34,7 @@ std::optional<int> runProcessMode(int argc, char** argv, std::span<const Process
             continue;
         }
         std::vector<std::string> args(argv + 2, argv + argc);
-        if (args.size() != argumentCount(mode.usage)) {
+        if (!fitsUsage(args.size(), mode.usage)) {
             std::cerr << "usage: " << argv[0] << ' ' << mode.name << ' ' << mode.usage << '\n';
             return 2;
         }
@@ -41,6 +46,17 @@ std::optional<int> runProcessMode(int argc, char** argv, std::span<const Process
         }
     }
     return std::nullopt;
+}
+
+std::optional<TextEncoding> encodingArgument(const std::vector<std::string>& args,
+                                             std::size_t index) {
+    if (args.size() <= index) {
+        return std::nullopt;
+    }
+    if (const auto encoding = EncodingFromName(args[index])) {
+        return encoding;
+    }
+    throw std::runtime_error("ENCODING must be windows-1251, UTF-8, KOI8-R, IBM866 or ISO-8859-1");
 }
 
 int runModeOrBenchmarks(int argc, char** argv, std::span<const ProcessMode> modes) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TextEncoding.h"
+
 #include <optional>
 #include <span>
 #include <string>
@@ -11,6 +13,7 @@ namespace tarvel::bench {
 // can time it or read its result. Each prints its result as the last line of its output.
 struct ProcessMode {
     const char* name;
+    // The arguments; words in brackets may be left out.
     const char* usage;
     int (*run)(const std::vector<std::string>& args);
 };
@@ -31,6 +34,11 @@ int runStartupBareMode(const std::vector<std::string>& args);
 // Runs the mode of `modes` that argv[1] names and gives its exit code; nothing when argv names
 // no mode.
 std::optional<int> runProcessMode(int argc, char** argv, std::span<const ProcessMode> modes);
+
+// The encoding that args[index] names with its settings text; nothing when the argument is left
+// out. Throws for a name of no encoding.
+std::optional<TextEncoding> encodingArgument(const std::vector<std::string>& args,
+                                             std::size_t index);
 
 // The whole of an executable's main: the mode that argv names, else the Google Benchmark cases
 // linked into it.

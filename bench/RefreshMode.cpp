@@ -1,5 +1,6 @@
-// tarvel-bench refresh FILE OFFSET SIZE: the program's own refresh of a region in the real
-// window, offscreen, timed warm.
+// tarvel-bench refresh FILE OFFSET SIZE [ENCODING]: the program's own refresh of a region in the
+// real window, offscreen, timed warm, with the view reading the encoding that ENCODING names
+// (Windows-1251 without it).
 #include "AlternatingRegion.h"
 #include "BenchForm.h"
 #include "OffscreenApp.h"
@@ -27,6 +28,7 @@ int runRefreshMode(const std::vector<std::string>& args) {
     OffscreenApp app;
     TForm1 form(benchFormHooks());
     showBenchForm(form);
+    form.Memo1->setEncoding(encodingArgument(args, 3).value_or(TextEncoding::Windows1251));
     RegionEngine& engine = form.engine();
     openRegion(engine, file, region.offset(), region.size());
     QCoreApplication::processEvents();

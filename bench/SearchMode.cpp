@@ -1,17 +1,32 @@
-// tarvel-bench search FILE TEXT: the search button's handler from offset 0, without a window.
+// tarvel-bench search FILE TEXT [ENCODING]: the search button's handler from offset 0, without a
+// window.
 #include "HeadlessWindow.h"
 #include "ProcessModes.h"
 #include "RegionEngine.h"
+#include "TextDecoder.h"
+#include "Utf8.h"
 
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
 
 namespace tarvel::bench {
 
-// TEXT is taken as the bytes to look for, as grep -F takes it.
+// Without ENCODING, TEXT is taken as the bytes to look for, as grep -F takes it. With it, TEXT is
+// read as UTF-8 and written in that encoding, as the window writes the search field's text in
+// the view's encoding; a character the encoding cannot write is found nowhere.
 int runSearchMode(const std::vector<std::string>& args) {
     const std::string& file = args[0];
-    const std::string& text = args[1];
+    std::optional<std::string> text = args[1];
+    if (const std::optional<TextEncoding> encoding = encodingArgument(args, 2)) {
+        const std::optional<std::u32string> characters = DecodeUtf8(args[1]);
+        if (!characters) {
+            throw std::runtime_error("TEXT is not UTF-8");
+        }
+        text = TextDecoder(*encoding).encode(*characters);
+    }
     HeadlessWindow window;
     RegionEngine engine(window);
     if (!openHeadless(engine, file)) {

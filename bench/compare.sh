@@ -3,7 +3,8 @@
 # peers on the same files, page cache warm, and two Google Benchmark cases. Prints one table.
 #   refresh   tarvel-bench refresh   vs  tarvel-bench pread (pread + one branchless pass)
 #             tarvel-bench refresh   vs  tarvel-bench plaintext (stock QPlainTextEdit)
-#                                        for text with short lines and for one without line breaks
+#                                        for text with short lines and for one without line breaks,
+#                                        and for Russian text in UTF-8 read as UTF-8
 #   search    tarvel-bench search    vs  grep -F -a -b -o -m1   (1 GiB file, only match near its end)
 #   save      tarvel-bench save      vs  dd skip/count in bytes (a 10,000,000-byte region)
 #   memory    tarvel-bench memory    vs  tarvel-bench memory-nofile (peak resident set, VmHWM)
@@ -129,8 +130,25 @@ flat_file="$work/flat.txt"
 head -c 9000000 /dev/urandom | base64 -w 76 >"$lines_file"
 head -c 9000000 /dev/urandom | base64 -w 0 >"$flat_file"
 truncate -s $((region_offset + region_size + 1)) "$lines_file" "$flat_file"
+# Russian prose in UTF-8: lines of about 120 bytes (some 65 characters) made of common words.
+russian_file="$work/russian.txt"
+LC_ALL=C awk -v bytes=$((region_offset + region_size + 1)) 'BEGIN {
+    n = split("привет мир текст файл строка область смещение размер поиск сохранение " \
+              "окно программа данные память чтение запись байты кодировка и в на с по " \
+              "это как для что не из от до при Москва Россия", words, " ")
+    srand(14)
+    while (total < bytes) {
+        line = words[int(rand() * n) + 1]
+        while (length(line) < 120) {
+            line = line " " words[int(rand() * n) + 1]
+        }
+        print line "."
+        total += length(line) + 2
+    }
+}' >"$russian_file"
+truncate -s $((region_offset + region_size + 1)) "$russian_file"
 
-cat "$search_file" "$save_file" "$lines_file" "$flat_file" >/dev/null
+cat "$search_file" "$save_file" "$lines_file" "$flat_file" "$russian_file" >/dev/null
 
 # Both tools must find the same place and write the same bytes before their times mean anything.
 found=$(result_of "$bench" search "$search_file" "$needle")
@@ -149,13 +167,17 @@ fi
 
 echo "refresh of $region_size bytes ..." >&2
 declare -a refresh_lines=() pread_lines=() plain_lines=() refresh_flat=() pread_flat=() plain_flat=()
+declare -a refresh_russian=() pread_russian=() plain_russian=()
 for ((i = 0; i < refresh_reps; i++)); do
     refresh_lines+=("$(result_of "$bench" refresh "$lines_file" "$region_offset" "$region_size")")
     pread_lines+=("$(result_of "$bench" pread "$lines_file" "$region_offset" "$region_size")")
     refresh_flat+=("$(result_of "$bench" refresh "$flat_file" "$region_offset" "$region_size")")
     pread_flat+=("$(result_of "$bench" pread "$flat_file" "$region_offset" "$region_size")")
+    refresh_russian+=("$(result_of "$bench" refresh "$russian_file" "$region_offset" "$region_size" UTF-8)")
+    pread_russian+=("$(result_of "$bench" pread "$russian_file" "$region_offset" "$region_size")")
     if ((i < plaintext_reps)); then
         plain_lines+=("$(result_of "$bench" plaintext "$lines_file" "$region_offset" "$region_size")")
+        plain_russian+=("$(result_of "$bench" plaintext "$russian_file" "$region_offset" "$region_size" UTF-8)")
     fi
     # Without line breaks QPlainTextEdit takes seconds a run; the mode stops after 30 s of runs
     # (two at least), and this script runs it once.
@@ -169,8 +191,12 @@ ratio_row "refresh vs pread+pass, short lines" \
     "$(median "${refresh_lines[@]}")" "$(median "${pread_lines[@]}")" 10
 ratio_row "refresh vs pread+pass, no line break" \
     "$(median "${refresh_flat[@]}")" "$(median "${pread_flat[@]}")" 10
+ratio_row "refresh vs pread+pass, UTF-8 Russian" \
+    "$(median "${refresh_russian[@]}")" "$(median "${pread_russian[@]}")" 10
 faster_row "refresh vs QPlainTextEdit, short lines" \
     "$(median "${refresh_lines[@]}")" "$(median "${plain_lines[@]}")" 30
+faster_row "refresh vs QPlainTextEdit, UTF-8 Russian" \
+    "$(median "${refresh_russian[@]}")" "$(median "${plain_russian[@]}")" 30
 faster_row "refresh vs QPlainTextEdit, no line break" \
     "$(median "${refresh_flat[@]}")" "$(median "${plain_flat[@]}")" 1000
 

@@ -17,7 +17,7 @@ namespace {
 using tarvel::bench::ProcessMode;
 
 const ProcessMode Modes[] = {
-    {"search", "FILE TEXT", tarvel::bench::runSearchMode},
+    {"search", "FILE TEXT [ENCODING]", tarvel::bench::runSearchMode},
     {"save", "FILE OFFSET SIZE OUT", tarvel::bench::runSaveMode},
     {"pread", "FILE OFFSET SIZE", tarvel::bench::runPreadMode},
 };

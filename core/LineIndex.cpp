@@ -134,12 +134,16 @@ bool LineIndex::next(Line& line) const {
     if (line.index + 1 >= m_lineCount) {
         return false;
     }
-    line.start = nextStart(line);
-    ++line.index;
-    if (line.chunk + 1 < m_chunks.size() && m_chunks[line.chunk + 1].line == line.index) {
-        ++line.chunk;
-    }
+    line = following(line, nextStart(line));
     return true;
+}
+
+LineIndex::Line LineIndex::following(const Line& line, std::size_t nextStart) const {
+    Line next{line.index + 1, nextStart, line.chunk};
+    if (next.chunk + 1 < m_chunks.size() && m_chunks[next.chunk + 1].line == next.index) {
+        ++next.chunk;
+    }
+    return next;
 }
 
 std::size_t LineIndex::nextStart(const Line& line) const {
@@ -153,10 +157,14 @@ std::size_t LineIndex::nextStart(const Line& line) const {
 }
 
 std::size_t LineIndex::end(const Line& line) const {
+    return endBefore(line, nextStart(line));
+}
+
+std::size_t LineIndex::endBefore(const Line& line, std::size_t nextStart) const {
     if (line.index + 1 >= m_lineCount) {
         return m_text.size();
     }
-    std::size_t end = nextStart(line) - 1;
+    std::size_t end = nextStart - 1;
     if (m_text[end] == '\n' && end > line.start && m_text[end - 1] == '\r') {
         --end;
     }
@@ -164,14 +172,18 @@ std::size_t LineIndex::end(const Line& line) const {
 }
 
 std::size_t LineIndex::pastBreak(std::size_t pos) const {
-    const std::size_t n = m_text.size();
-    while (pos < n && m_text[pos] != '\n' && m_text[pos] != '\r') {
-        ++pos;
+    // The library's vectorised search, for LF and then for a CR before it.
+    const char* from = m_text.data() + pos;
+    const std::size_t rest = m_text.size() - pos;
+    const void* lf = std::memchr(from, '\n', rest);
+    const std::size_t toLf =
+        lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - from) : rest;
+    const void* cr = std::memchr(from, '\r', toLf);
+    if (cr == nullptr) {
+        return pos + toLf + 1;
     }
-    if (pos + 1 < n && m_text[pos] == '\r' && m_text[pos + 1] == '\n') {
-        return pos + 2;
-    }
-    return pos + 1;
+    const std::size_t at = pos + static_cast<std::size_t>(static_cast<const char*>(cr) - from);
+    return at + 1 < m_text.size() && m_text[at + 1] == '\n' ? at + 2 : at + 1;
 }
 
 }  // namespace tarvel

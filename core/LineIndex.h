@@ -60,6 +60,9 @@ public:
     std::size_t nextStart(const Line& line) const;
     // End of the line's text, before its line break.
     std::size_t end(const Line& line) const;
+    // The same two, for a walk that has found the next line's start already and so scans once.
+    std::size_t endBefore(const Line& line, std::size_t nextStart) const;
+    Line following(const Line& line, std::size_t nextStart) const;
 
 private:
     // Just past the first line break at or after `pos`.

@@ -29,21 +29,21 @@ std::int64_t narrowUtf8Cells(const char* text, std::size_t n) {
         return 0;
     }
     const auto* p = reinterpret_cast<const unsigned char*>(text);
-    unsigned bad = (p[0] & 0xC0) == 0x80;
-    std::size_t continuations = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const unsigned char b = p[i];
-        bad |= static_cast<unsigned>(b >= 0xE0) | static_cast<unsigned>(b == 0xC0) |
-               static_cast<unsigned>(b == 0xC1) | static_cast<unsigned>(b == '\t');
-        continuations += (b & 0xC0) == 0x80;
-    }
-    // With the bytes above excluded, a byte of 0xC2 or more leads a two-byte character: exactly
-    // the bytes after such a lead are continuation bytes.
+    // With the bytes excluded below, a byte of 0xC2 or more leads a two-byte character: exactly
+    // the bytes after such a lead must be continuation bytes.
+    unsigned bad = static_cast<unsigned>((p[0] & 0xC0) == 0x80) |
+                   static_cast<unsigned>(p[n - 1] >= 0xC2) | static_cast<unsigned>(p[0] >= 0xE0) |
+                   static_cast<unsigned>(p[0] == 0xC0) | static_cast<unsigned>(p[0] == 0xC1) |
+                   static_cast<unsigned>(p[0] == '\t');
+    std::uint32_t continuations = 0;
     for (std::size_t i = 1; i < n; ++i) {
-        bad |=
-            static_cast<unsigned>((p[i] & 0xC0) == 0x80) ^ static_cast<unsigned>(p[i - 1] >= 0xC2);
+        const unsigned char b = p[i];
+        const unsigned continuation = static_cast<unsigned>((b & 0xC0) == 0x80);
+        bad |= static_cast<unsigned>(b >= 0xE0) | static_cast<unsigned>(b == 0xC0) |
+               static_cast<unsigned>(b == 0xC1) | static_cast<unsigned>(b == '\t') |
+               (continuation ^ static_cast<unsigned>(p[i - 1] >= 0xC2));
+        continuations += continuation;
     }
-    bad |= static_cast<unsigned>(p[n - 1] >= 0xC2);
     return bad != 0 ? -1 : static_cast<std::int64_t>(n - continuations);
 }
 
@@ -77,31 +77,33 @@ bool TextLayout::chunkFits(std::size_t c) const {
 }
 
 // The shape of a line that is not a long one, from its bytes; a long line's from its record.
-TextLayout::LineShape TextLayout::shapeOf(const LineIndex::Line& line, bool chunkHasTab) const {
-    const std::size_t end = m_lines.end(line);
-    const std::size_t length = end - line.start;
+TextLayout::LineShape TextLayout::shapeOf(std::size_t start, std::size_t end,
+                                          bool chunkHasTab) const {
+    const std::size_t length = end - start;
     if (length > LongLineBytes) {
-        const auto it =
-            std::lower_bound(m_longLines.begin(), m_longLines.end(), line.start,
-                             [](const LongLine& l, std::size_t start) { return l.start < start; });
+        const auto it = std::lower_bound(
+            m_longLines.begin(), m_longLines.end(), start,
+            [](const LongLine& l, std::size_t lineStart) { return l.start < lineStart; });
         return {it->rows, it->arithmetic, it - m_longLines.begin()};
     }
-    const char* p = text().data() + line.start;
+    const char* p = text().data() + start;
     const bool tab = chunkHasTab && holdsTab(p, length);
     if (!tab && length <= m_columns) {
         return {};
     }
-    if (!tab && (!m_decoder.isUtf8() || !holdsHighByte(p, length))) {
+    if (!tab && !m_decoder.isUtf8()) {
         return {rowsOfCells(length, m_columns), true, -1};
     }
-    if (!tab && m_decoder.isUtf8()) {
+    if (!tab) {
+        // As many cells as bytes: ASCII alone, where rows start every `columns` bytes.
         const std::int64_t cells = narrowUtf8Cells(p, length);
         if (cells >= 0) {
-            return {rowsOfCells(static_cast<std::size_t>(cells), m_columns), false, -1};
+            const auto n = static_cast<std::size_t>(cells);
+            return {rowsOfCells(n, m_columns), n == length, -1};
         }
     }
     std::uint32_t rows = 1;
-    for (std::size_t pos = line.start; (pos = nextRowStart(pos, end)) < end;) {
+    for (std::size_t pos = start; (pos = nextRowStart(pos, end)) < end;) {
         ++rows;
     }
     return {rows, false, -1};
@@ -140,11 +142,13 @@ void TextLayout::layOut() {
             continue;
         }
         LineIndex::Line line = m_lines.firstLineOf(c);
-        for (std::size_t i = 0; i < lines; ++i, m_lines.next(line)) {
-            const std::size_t end = m_lines.end(line);
+        for (std::size_t i = 0; i < lines; ++i) {
+            const std::size_t next = m_lines.nextStart(line);
+            const std::size_t end = m_lines.endBefore(line, next);
             row += end - line.start > LongLineBytes
                        ? measure(line.start, end, chunks[c].hasTab()).rows
-                       : shapeOf(line, chunks[c].hasTab()).rows;
+                       : shapeOf(line.start, end, chunks[c].hasTab()).rows;
+            line = m_lines.following(line, next);
         }
     }
     m_chunkRows.back() = row;
@@ -239,12 +243,13 @@ std::uint32_t TextLayout::firstRowOf(const LineIndex::Line& line, LineShape& sha
     const bool hasTab = m_lines.chunks()[line.chunk].hasTab();
     LineIndex::Line walk = m_lines.firstLineOf(line.chunk);
     while (true) {
-        shape = shapeOf(walk, hasTab);
+        const std::size_t next = m_lines.nextStart(walk);
+        shape = shapeOf(walk.start, m_lines.endBefore(walk, next), hasTab);
         if (walk.index == line.index) {
             return row;
         }
         row += shape.rows;
-        m_lines.next(walk);
+        walk = m_lines.following(walk, next);
     }
 }
 
@@ -273,11 +278,13 @@ TextRow TextLayout::row(std::uint32_t row) const {
     std::uint32_t first = m_chunkRows[c];
     LineShape shape;
     while (true) {
-        shape = fits ? LineShape{} : shapeOf(line, hasTab);
-        if (row < first + shape.rows || !m_lines.next(line)) {
+        const std::size_t next = m_lines.nextStart(line);
+        shape = fits ? LineShape{} : shapeOf(line.start, m_lines.endBefore(line, next), hasTab);
+        if (row < first + shape.rows || line.index + 1 >= m_lines.lineCount()) {
             break;
         }
         first += shape.rows;
+        line = m_lines.following(line, next);
     }
     const std::size_t end = m_lines.end(line);
     return makeRow(row, line, rowStartInLine(line.start, end, shape, row - first));

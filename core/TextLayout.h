@@ -90,7 +90,7 @@ private:
     };
 
     void layOut();
-    LineShape shapeOf(const LineIndex::Line& line, bool chunkHasTab) const;
+    LineShape shapeOf(std::size_t start, std::size_t end, bool chunkHasTab) const;
     LineShape measure(std::size_t start, std::size_t end, bool chunkHasTab);
     std::size_t nextRowStart(std::size_t pos, std::size_t end) const;
     std::size_t rowStartInLine(std::size_t start, std::size_t end, const LineShape& shape,

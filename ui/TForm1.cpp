@@ -161,6 +161,12 @@ void TForm1::createComponents() {
 std::vector<StoredProperty> TForm1::storedProperties() {
     FileNameFieldModel& fileName = m_engine.fileName();
     return {
+        // The encoding first, so that the reopened file is laid out once. A name of no encoding
+        // reads as Windows-1251, as a settings file from before the value does.
+        {"Encoding", [this] { return std::string(EncodingName(Memo1->encoding())); },
+         [this](const std::string& text) {
+             Memo1->setEncoding(EncodingFromName(text).value_or(TextEncoding::Windows1251));
+         }},
         {"FileName_FileName", [&fileName] { return fileName.fileName(); },
          [&fileName](const std::string& text) { fileName.setFileName(text); }},
         storedNumber("OffsetEdit_Value", m_engine.offsetEdit()),

@@ -1,5 +1,6 @@
 #include "RegionView.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetrics>
@@ -260,6 +261,59 @@ TEST_F(RegionViewTest, ShowsTenMillionBytesWithoutALineBreak) {
     }
     EXPECT_TRUE(drawn);
     EXPECT_EQ(copiedAll().size(), 10'000'000);
+}
+
+TEST_F(RegionViewTest, FinishedSelectionsGoToThePrimarySelection) {
+    QStringList published;
+    m_view->setSelectionSink([&](const QString& text) { published << text; });
+    m_view->setBytes("hello world\nnext");
+    QWidget* area = m_view->viewport();
+    QTest::mousePress(area, Qt::LeftButton, {}, QPoint(1, 1));
+    QTest::mouseMove(area, QPoint(1, rowHeight() + 1));
+    EXPECT_TRUE(published.isEmpty()) << "only a finished drag is published";
+    QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(1, rowHeight() + 1));
+    key(Qt::Key_Right);
+    key(Qt::Key_Right, Qt::ShiftModifier);
+    key(Qt::Key_A, Qt::ControlModifier);
+    QTest::mouseDClick(area, Qt::LeftButton, {}, QPoint(1, 1));
+    EXPECT_EQ(published,
+              (QStringList{QStringLiteral("hello world\n"), QStringLiteral("e"),
+                           QStringLiteral("hello world\nnext"), QStringLiteral("hello")}));
+}
+
+TEST_F(RegionViewTest, ScreenReadersGetTextCaretAndSelection) {
+    m_view->setEncoding(TextEncoding::Utf8);
+    m_view->setBytes(
+        "\xD0\x96"
+        "a\r\nb");
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(m_view);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->role(), QAccessible::EditableText);
+    EXPECT_TRUE(view->state().readOnly);
+    QAccessibleTextInterface* text = view->textInterface();
+    ASSERT_NE(text, nullptr);
+    // A character of two bytes and a CRLF are one character each.
+    EXPECT_EQ(text->characterCount(), 4);
+    EXPECT_EQ(text->text(0, 4), QStringLiteral(u"Жa\nb"));
+    EXPECT_EQ(text->text(1, 3), QStringLiteral(u"a\n"));
+
+    key(Qt::Key_Right);
+    key(Qt::Key_Right);
+    EXPECT_EQ(text->cursorPosition(), 2);
+    key(Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(text->selectionCount(), 1);
+    int start = -1;
+    int end = -1;
+    text->selection(0, &start, &end);
+    EXPECT_EQ(std::pair(start, end), std::pair(2, 3));
+
+    text->setCursorPosition(3);
+    EXPECT_EQ(m_view->caretCell(), QPoint(0, 1));
+    EXPECT_EQ(text->selectionCount(), 0);
+    text->setSelection(0, 0, 2);
+    EXPECT_EQ(m_view->selectedText(), QStringLiteral(u"Жa"));
+    const QRect second = text->characterRect(1);
+    EXPECT_EQ(text->offsetAtPoint(second.center()), 1);
 }
 
 }  // namespace
