@@ -7,6 +7,9 @@
 #include <climits>
 #include <cstdlib>
 
+#include <algorithm>
+#include <vector>
+
 namespace tarvel::fileio {
 
 namespace {
@@ -179,6 +182,94 @@ std::int64_t writeAll(int handle, const char* buffer, std::int64_t count) {
     return done;
 }
 
+bool mayWrite(const std::string& name) {
+    return !name.empty() && ::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+bool mayCreateIn(const std::string& folder) {
+    const std::string name = folder.empty() ? "." : folder;
+    return ::faccessat(AT_FDCWD, name.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+unsigned effectiveUser() {
+    return ::geteuid();
+}
+
+bool mayGiveToGroup(unsigned group) {
+    if (::geteuid() == 0 || ::getegid() == group) {
+        return true;
+    }
+    const int count = ::getgroups(0, nullptr);
+    std::vector<gid_t> groups(static_cast<std::size_t>(std::max(count, 0)));
+    if (count <= 0 || ::getgroups(count, groups.data()) != count) {
+        return false;
+    }
+    return std::find(groups.begin(), groups.end(), group) != groups.end();
+}
+
+int openForWritingInPlace(const std::string& name, const FileInfo& expected) {
+    // O_NONBLOCK: a FIFO without a reader fails at once instead of waiting for one; O_NOFOLLOW:
+    // a link put in the file's place is not followed somewhere else.
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0) {
+        return -1;
+    }
+    const auto info = infoOf(fd);
+    if (!info || info->kind != FileInfo::Kind::Regular || !info->isSameFileAs(expected) ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+Reservation reserveSpace(int handle, std::int64_t size) {
+    if (size <= 0) {
+        return Reservation::Done;
+    }
+    int result = 0;
+    do {
+        result = ::fallocate(handle, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size));
+    } while (result != 0 && errno == EINTR);
+    if (result == 0) {
+        return Reservation::Done;
+    }
+    return errno == EOPNOTSUPP || errno == ENOSYS ? Reservation::Unsupported : Reservation::NoSpace;
+}
+
+bool writeAllAt(int handle, std::int64_t offset, const char* buffer, std::int64_t count) {
+    std::int64_t done = 0;
+    while (done < count) {
+        const ssize_t put = ::pwrite(handle, buffer + done, static_cast<std::size_t>(count - done),
+                                     static_cast<off_t>(offset + done));
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put <= 0) {
+            return false;
+        }
+        done += put;
+    }
+    return true;
+}
+
+bool setLength(int handle, std::int64_t size) {
+    return ::ftruncate(handle, static_cast<off_t>(size)) == 0;
+}
+
+bool syncData(int handle) {
+    return ::fdatasync(handle) == 0;
+}
+
+void syncFolder(const std::string& folder) {
+    const std::string name = folder.empty() ? "." : folder;
+    const int fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
 int createUnique(std::string& pattern) {
     return ::mkostemp(pattern.data(), O_CLOEXEC);
 }
@@ -191,6 +282,10 @@ unsigned modeForNewFile() {
 
 bool setMode(int handle, unsigned mode) {
     return ::fchmod(handle, static_cast<mode_t>(mode)) == 0;
+}
+
+bool setGroup(int handle, unsigned group) {
+    return ::fchown(handle, static_cast<uid_t>(-1), static_cast<gid_t>(group)) == 0;
 }
 
 bool replace(const std::string& from, const std::string& to) {

@@ -84,6 +84,34 @@ std::int64_t readAt(int handle, std::int64_t offset, char* buffer, std::int64_t 
 // Writes all `count` bytes; returns the number written, which is short only on failure.
 std::int64_t writeAll(int handle, const char* buffer, std::int64_t count);
 
+// Whether this process may write the existing entry `name`, or create entries in the folder
+// `folder` (an empty folder is the current one). Root may write everything.
+bool mayWrite(const std::string& name);
+bool mayCreateIn(const std::string& folder);
+// The user the process acts as: the owner of the files it creates.
+unsigned effectiveUser();
+// Whether this process may give a file it owns to `group`.
+bool mayGiveToGroup(unsigned group);
+
+// Opens the existing regular file `name` for writing in place, without following a link at its
+// end, without blocking and without truncating it. Refuses anything that is not the regular
+// file `expected` describes, so a FIFO or a device put there meanwhile is never written.
+int openForWritingInPlace(const std::string& name, const FileInfo& expected);
+
+// Sets aside disk space for the first `size` bytes of the file without changing its length or
+// its bytes. Unsupported where the file system has no way to reserve space.
+enum class Reservation { Done, NoSpace, Unsupported };
+Reservation reserveSpace(int handle, std::int64_t size);
+
+// Writes all `count` bytes at `offset`; true only when every byte went out.
+bool writeAllAt(int handle, std::int64_t offset, const char* buffer, std::int64_t count);
+bool setLength(int handle, std::int64_t size);
+
+// Waits until the file's bytes are on the disk (not its times).
+bool syncData(int handle);
+// Waits until the folder's entries (a rename into it) are on the disk.
+void syncFolder(const std::string& folder);
+
 // Creates a new, empty file with a unique name made from `pattern` (which ends in "XXXXXX",
 // replaced in place by the name chosen). Returns its handle, open for writing, or -1.
 int createUnique(std::string& pattern);
@@ -91,6 +119,7 @@ int createUnique(std::string& pattern);
 // The permission bits a plain create gives a new file under the process's umask.
 unsigned modeForNewFile();
 bool setMode(int handle, unsigned mode);
+bool setGroup(int handle, unsigned group);
 
 // Moves `from` over `to` in one step; `to`, if it existed, is gone.
 bool replace(const std::string& from, const std::string& to);

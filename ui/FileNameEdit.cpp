@@ -2,6 +2,7 @@
 
 #include "FileNameFieldModel.h"
 #include "LineEdit.h"
+#include "NameOnlyIconProvider.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -24,7 +25,11 @@ bool isBrowseKey(const QKeyEvent& event) {
 
 std::optional<QString> runOpenDialog(QWidget* parent, const QString& title,
                                      const QString& initialDir, const QString& fileName) {
+    // Declared first: the dialog uses it until it is gone.
+    NameOnlyIconProvider icons;
     QFileDialog dialog(parent, title);
+    dialog.setIconProvider(&icons);
+    dialog.setOption(QFileDialog::DontUseCustomDirectoryIcons);
     // "*" rather than "*.*", which would hide names without a dot.
     dialog.setNameFilter(QStringLiteral("Все файлы (*)"));
     // The dialog does not insist that the name exists: a typed name goes to the field as it is,

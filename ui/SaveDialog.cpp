@@ -1,5 +1,7 @@
 #include "SaveDialog.h"
 
+#include "NameOnlyIconProvider.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -19,7 +21,11 @@ std::optional<QString> SaveDialog::Execute(QWidget* parent) {
 }
 
 std::optional<QString> SaveDialog::runFileDialog(QWidget* parent) const {
+    // Declared first: the dialog uses it until it is gone.
+    NameOnlyIconProvider icons;
     QFileDialog dialog(parent);
+    dialog.setIconProvider(&icons);
+    dialog.setOption(QFileDialog::DontUseCustomDirectoryIcons);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);

@@ -8,7 +8,10 @@
 #include "UserMessages.h"
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -381,17 +384,52 @@ TEST_F(SourceFault, SaveTargetsThatCannotBeWrittenLeaveNothingBehind) {
     EXPECT_EQ(readFile(dir.file("source")), bytes);
 }
 
-// A FIFO chosen as the target is replaced by the region's file like any other file. It is never
-// opened: opening a FIFO with no reader would hang the window.
-TEST_F(SourceFault, SaveOverAFifoReplacesItWithoutOpeningIt) {
-    const std::string bytes = distinctBytes(5000);
-    openSource(bytes, 1000, 1000);
-    const std::string fifo = dir.file("pipe");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    saveTo(fifo);
-    EXPECT_TRUE(window.messages.empty());
-    EXPECT_TRUE(std::filesystem::is_regular_file(fifo));
-    EXPECT_EQ(readFile(fifo), existing(bytes, 1000, 1000));
+// An entry that is not a regular file is refused and stays what it was. It is never opened:
+// opening a FIFO with no reader would hang the window, and opening a device may act on it. As
+// root (in CI) a rename over any of them would succeed, so only the refusal keeps them.
+TEST_F(SourceFault, SaveOverAnEntryThatIsNoFileLeavesItAsItWas) {
+    openSource(distinctBytes(5000), 1000, 1000);
+    using Kind = std::filesystem::file_type;
+    struct Row {
+        const char* name;
+        Kind kind;
+        bool (*make)(const std::string& path);
+    };
+    const Row rows[] = {
+        {"fifo", Kind::fifo, [](const std::string& p) { return ::mkfifo(p.c_str(), 0666) == 0; }},
+        {"socket", Kind::socket,
+         [](const std::string& p) {
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             p.copy(address.sun_path, sizeof address.sun_path - 1);
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             const bool bound =
+                 ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+             ::close(fd);
+             return bound;
+         }},
+        // The same numbers as /dev/null; only root may make one, where the file system allows.
+        {"device", Kind::character,
+         [](const std::string& p) {
+             return ::mknod(p.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0;
+         }},
+        {"link to nothing", Kind::symlink,
+         [](const std::string& p) { return ::symlink((p + "-missing").c_str(), p.c_str()) == 0; }},
+    };
+    std::size_t entries = 1;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = dir.file(row.name);
+        if (!row.make(path)) {
+            std::printf("not tried: a %s cannot be made here\n", row.name);
+            continue;
+        }
+        ++entries;
+        saveTo(path);
+        EXPECT_EQ(window.messages, Names{CouldNotSave});
+        EXPECT_EQ(std::filesystem::symlink_status(path).type(), row.kind);
+    }
+    EXPECT_EQ(folderEntries(dir.path()).size(), entries) << "no temporary file is left";
 }
 
 }  // namespace

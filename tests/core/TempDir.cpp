@@ -17,9 +17,20 @@ TempDir::TempDir() {
 }
 
 TempDir::~TempDir() {
+    // A test may leave folders it took the write permission from; they are opened up again so
+    // that everything in them can go.
     std::error_code ignored;
-    std::filesystem::permissions(m_path, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
+    const auto openUp = [&ignored](const std::filesystem::path& folder) {
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
+    };
+    openUp(m_path);
+    for (auto it = std::filesystem::recursive_directory_iterator(m_path, ignored);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+        if (it->is_directory(ignored) && !it->is_symlink(ignored)) {
+            openUp(it->path());
+        }
+    }
     std::filesystem::remove_all(m_path, ignored);
 }
 

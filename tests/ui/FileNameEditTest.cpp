@@ -1,6 +1,7 @@
 // The file-name field on screen: typing, the browse button and Alt+Down, and what a choice in the
 // open dialog does to the text.
 #include "FileNameEdit.h"
+#include "NameOnlyIconProvider.h"
 
 #include "FileNameFieldModel.h"
 
@@ -197,6 +198,8 @@ TEST(FileNameEditDialog, IsAnOpenDialogWithOneFilterForAllFiles) {
         EXPECT_FALSE(dialog->testOption(QFileDialog::ReadOnly));
         EXPECT_EQ(dialog->directory().absolutePath(), dir.path());
         EXPECT_EQ(dialog->selectedFiles(), QStringList{proposed});
+        EXPECT_NE(dynamic_cast<const NameOnlyIconProvider*>(dialog->iconProvider()), nullptr)
+            << "a special file must not be read to type it";
         dialog->selectFile(picked);
         // QFileDialog::accept is protected; through QDialog it is the same virtual call.
         static_cast<QDialog*>(dialog)->accept();
