@@ -6,7 +6,8 @@
 #                                        for text with short lines and for one without line breaks,
 #                                        and for Russian text in UTF-8 read as UTF-8
 #   search    tarvel-bench search    vs  grep -F -a -b -o -m1   (1 GiB file, only match near its end)
-#   save      tarvel-bench save      vs  dd skip/count in bytes (a 10,000,000-byte region)
+#   save      tarvel-bench save      vs  dd skip/count in bytes, conv=fdatasync (a 10,000,000-byte
+#                                        region; both wait until the bytes are on the disk)
 #   memory    tarvel-bench memory    vs  tarvel-bench memory-nofile (peak resident set, VmHWM)
 #   start-up  tarvel-bench startup   vs  tarvel-bench startup-bare (whole process, to first paint)
 #   BM_BufferToText, BM_OffsetStepThreeRefreshes (Google Benchmark, median of 5 repetitions)
@@ -207,7 +208,7 @@ ratio_row "search 1 GiB vs grep" "$t" "$p" 1.0
 read -r t p < <(compare_medians "$bench" save "$save_file" "$save_offset" "$save_size" \
     "$work/tarvel.out" -- \
     dd if="$save_file" of="$work/dd.out" bs=1M iflag=skip_bytes,count_bytes \
-    skip="$save_offset" count="$save_size" status=none)
+    skip="$save_offset" count="$save_size" conv=fdatasync status=none)
 ratio_row "save 10,000,000 bytes vs dd" "$t" "$p" 1.2
 
 echo "peak memory ..." >&2
