@@ -385,9 +385,25 @@ TEST_F(SourceFault, SaveTargetsThatCannotBeWrittenLeaveNothingBehind) {
 }
 
 // An entry that is not a regular file is refused and stays what it was. It is never opened:
-// opening a FIFO with no reader would hang the window, and opening a device may act on it. As
-// root (in CI) a rename over any of them would succeed, so only the refusal keeps them.
-TEST_F(SourceFault, SaveOverAnEntryThatIsNoFileLeavesItAsItWas) {
+// opening a FIFO with no reader would hang the window, and opening a device may act on it. Run
+// by root (in CI) and by an ordinary user: root's rename over any of them would succeed, so only
+// the refusal keeps them; only root can make a device.
+class SaveOverAnEntryThatIsNoFile : public SourceFault {
+protected:
+    void expectEachRefusedAndKept();
+};
+
+TEST_F(SaveOverAnEntryThatIsNoFile, LeavesItAsItWas) {
+    expectEachRefusedAndKept();
+}
+
+TEST_F(SaveOverAnEntryThatIsNoFile, LeavesItAsItWasForAnOrdinaryUser) {
+    if (test::runAsOrdinaryUser()) {
+        expectEachRefusedAndKept();
+    }
+}
+
+void SaveOverAnEntryThatIsNoFile::expectEachRefusedAndKept() {
     openSource(distinctBytes(5000), 1000, 1000);
     using Kind = std::filesystem::file_type;
     struct Row {
