@@ -7,6 +7,7 @@
 #include <pwd.h>
 #include <spawn.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
@@ -66,6 +67,18 @@ bool reportStartToParent(const char* handleText) {
     return ok;
 }
 
+// The temporary folder the tests use, when every user may make files in it (as in /tmp);
+// otherwise /tmp, so that the child's folders are its own.
+std::string temporaryFolderForEveryone() {
+    const char* chosen = std::getenv("TMPDIR");
+    struct stat st {};
+    if (chosen != nullptr && ::stat(chosen, &st) == 0 && S_ISDIR(st.st_mode) &&
+        (st.st_mode & S_IWOTH) != 0 && (st.st_mode & S_IXOTH) != 0) {
+        return chosen;
+    }
+    return "/tmp";
+}
+
 void skipForWantOfAUser() {
     GTEST_SKIP() << "there is no user \"" << UserName
                  << "\" to run the case as, and as root the case cannot be seen";
@@ -82,10 +95,12 @@ void runInChild(const passwd& user) {
     for (char** variable = environ; *variable != nullptr; ++variable) {
         // The parent writes the report files; the child, which may not, writes none.
         const std::string text = *variable;
-        if (text.rfind("GTEST_OUTPUT=", 0) != 0 && text.rfind("XML_OUTPUT_FILE=", 0) != 0) {
+        if (text.rfind("GTEST_OUTPUT=", 0) != 0 && text.rfind("XML_OUTPUT_FILE=", 0) != 0 &&
+            text.rfind("TMPDIR=", 0) != 0) {
             environment.push_back(text);
         }
     }
+    environment.push_back("TMPDIR=" + temporaryFolderForEveryone());
     environment.push_back(std::string(ChildVariable) + "=" + std::to_string(report[1]));
     std::vector<char*> envp;
     for (auto& variable : environment) {

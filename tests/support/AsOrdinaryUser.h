@@ -13,8 +13,7 @@ namespace tarvel::test {
 // child process of the same test program that is an unprivileged user ("nobody") from its start,
 // fixture included, reports the child's result as this test's result and returns false; where no
 // such user exists it skips the test, saying why, and returns false. In that child it returns
-// true. The child's temporary files go to the system's temporary folder, which every user may
-// write.
+// true. The child's temporary files go to $TMPDIR when every user may write there, else to /tmp.
 bool runAsOrdinaryUser();
 
 }  // namespace tarvel::test
