@@ -8,7 +8,8 @@
 #   search    tarvel-bench search    vs  grep -F -a -b -o -m1   (1 GiB file, only match near its end)
 #   save      tarvel-bench save      vs  dd skip/count in bytes, conv=fdatasync (a 10,000,000-byte
 #                                        region; both wait until the bytes are on the disk)
-#   memory    tarvel-bench memory    vs  tarvel-bench memory-nofile (peak resident set, VmHWM)
+#   memory    tarvel-bench memory    vs  tarvel-bench memory-nofile (peak resident set, VmHWM),
+#                                        for short text lines and for a region of line breaks
 #   start-up  tarvel-bench startup   vs  tarvel-bench startup-bare (whole process, to first paint)
 #   BM_BufferToText, BM_OffsetStepThreeRefreshes (Google Benchmark, median of 5 repetitions)
 # tarvel-bench does not load Qt; it hands the modes that show a window on to tarvel-bench-gui,
@@ -212,18 +213,27 @@ read -r t p < <(compare_medians "$bench" save "$save_file" "$save_offset" "$save
 ratio_row "save 10,000,000 bytes vs dd" "$t" "$p" 1.2
 
 echo "peak memory ..." >&2
-declare -a with_region=() without_file=()
+# A region of short text lines, and one made only of line breaks (the most lines a region holds).
+breaks_file="$work/breaks.txt"
+head -c $((region_offset + region_size)) /dev/zero | tr '\0' '\n' >"$breaks_file"
+declare -a with_region=() with_breaks=() without_file=()
 for ((i = 0; i < memory_reps; i++)); do
     without_file+=("$(result_of "$bench" memory-nofile)")
     with_region+=("$(result_of "$bench" memory "$lines_file" "$region_offset" "$region_size")")
+    with_breaks+=("$(result_of "$bench" memory "$breaks_file" "$region_offset" "$region_size")")
 done
 # VmHWM is in KiB; the target is in MB of 1,000,000 bytes.
-read -r w n <<<"$(median "${with_region[@]}") $(median "${without_file[@]}")"
-row "peak memory, region shown vs no file" \
-    "$(awk -v k="$w" 'BEGIN { printf "%.1f MB", k * 1024 / 1e6 }')" \
-    "$(awk -v k="$n" 'BEGIN { printf "%.1f MB", k * 1024 / 1e6 }')" \
-    "$(awk -v w="$w" -v n="$n" 'BEGIN { printf "+%.1f MB", (w - n) * 1024 / 1e6 }')" "<= +25 MB" \
-    "$(awk -v w="$w" -v n="$n" 'BEGIN { print ((w - n) * 1024 / 1e6 <= 25) ? "ok" : "MISSED" }')"
+memory_row() {  # name with_kib without_kib
+    row "$1" \
+        "$(awk -v k="$2" 'BEGIN { printf "%.1f MB", k * 1024 / 1e6 }')" \
+        "$(awk -v k="$3" 'BEGIN { printf "%.1f MB", k * 1024 / 1e6 }')" \
+        "$(awk -v w="$2" -v n="$3" 'BEGIN { printf "+%.1f MB", (w - n) * 1024 / 1e6 }')" "<= +25 MB" \
+        "$(awk -v w="$2" -v n="$3" 'BEGIN { print ((w - n) * 1024 / 1e6 <= 25) ? "ok" : "MISSED" }')"
+}
+memory_row "peak memory, region shown vs no file" \
+    "$(median "${with_region[@]}")" "$(median "${without_file[@]}")"
+memory_row "peak memory, only line breaks" \
+    "$(median "${with_breaks[@]}")" "$(median "${without_file[@]}")"
 
 echo "start-up ..." >&2
 declare -a start_whole=() bare_whole=() start_main=() bare_main=()
