@@ -23,6 +23,23 @@ unsigned firstFlaggedByte(std::uint64_t mask) {
     }
 }
 
+// The bits of the bytes that come before byte `index` in memory, in a word loaded from there.
+std::uint64_t bytesBefore(unsigned index) {
+    if (index == 0) {
+        return 0;
+    }
+    if constexpr (std::endian::native == std::endian::little) {
+        return ~std::uint64_t{0} >> (64 - 8 * index);
+    } else {
+        return ~std::uint64_t{0} << (64 - 8 * index);
+    }
+}
+
+// The number of flagged bytes (each with only its top bit set) in a word.
+std::size_t flaggedBytes(std::uint64_t mask) {
+    return static_cast<std::size_t>(((mask >> 7) * 0x0101'0101'0101'0101u) >> 56);
+}
+
 std::uint64_t withoutFirstFlaggedByte(std::uint64_t mask) {
     if constexpr (std::endian::native == std::endian::little) {
         return mask & (mask - 1);
@@ -33,7 +50,7 @@ std::uint64_t withoutFirstFlaggedByte(std::uint64_t mask) {
 
 }  // namespace
 
-void LineIndex::noteControl(std::size_t pos, std::size_t& line, std::size_t& lineStart) {
+void LineIndex::noteControl(std::size_t pos, std::size_t continuations) {
     const char c = m_text[pos];
     Chunk* chunk = &m_chunks.back();
     if (c == '\t') {
@@ -48,25 +65,37 @@ void LineIndex::noteControl(std::size_t pos, std::size_t& line, std::size_t& lin
     } else if (pos > 0 && m_text[pos - 1] == '\r') {
         return;  // the LF of a CRLF: the CR has ended the line
     }
-    const auto width = static_cast<std::uint32_t>(start - lineStart);
-    chunk->widest = std::max(chunk->widestBytes(), width) | (chunk->widest & Chunk::TabFlag);
-    ++line;
-    if (line - chunk->line >= ChunkLines || start - chunk->offset > ChunkBytes) {
+    // The line break's bytes are no continuation bytes.
+    endLine(start, continuations);
+    ++m_line;
+    if (m_line - chunk->line >= ChunkLines || start - chunk->offset > ChunkBytes) {
         m_chunks.push_back(
-            {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(line), 0});
+            {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(m_line), 0, 0});
     }
-    lineStart = start;
+    m_lineStart = start;
+    m_lineContinuations = continuations;
 }
 
-// One pass, 32 bytes at a time; blocks without a tab or line break cost a compare and a test.
+void LineIndex::endLine(std::size_t end, std::size_t continuations) {
+    Chunk& chunk = m_chunks.back();
+    const auto width = static_cast<std::uint32_t>(end - m_lineStart);
+    const auto leads = static_cast<std::uint32_t>(width - (continuations - m_lineContinuations));
+    chunk.widest = std::max(chunk.widestBytes(), width) | (chunk.widest & Chunk::TabFlag);
+    chunk.widestLeads = std::max(chunk.widestLeads, leads);
+}
+
+// One pass, 32 bytes at a time; blocks without a tab or line break cost a few compares, a test
+// and the count of their continuation bytes.
 void LineIndex::build(std::string_view text) {
     m_text = text.substr(0, MaxBytes);
     m_chunks.clear();
-    m_chunks.push_back({0, 0, 0});
-    std::size_t line = 0;
-    std::size_t lineStart = 0;
+    m_chunks.push_back({0, 0, 0, 0});
+    m_line = 0;
+    m_lineStart = 0;
+    m_lineContinuations = 0;
     const char* p = m_text.data();
     const std::size_t n = m_text.size();
+    std::size_t continuations = 0;
     std::size_t i = 0;
     for (; i + 32 <= n; i += 32) {
         Block low;
@@ -75,29 +104,40 @@ void LineIndex::build(std::string_view text) {
         std::memcpy(&high, p + i + 16, 16);
         const Block lowHit = (low == '\n') | (low == '\r') | (low == '\t');
         const Block highHit = (high == '\n') | (high == '\r') | (high == '\t');
+        const Block lowCont = (low & 0xC0) == 0x80;
+        const Block highCont = (high & 0xC0) == 0x80;
         std::array<std::uint64_t, 4> words;
+        std::array<std::uint64_t, 4> conts;
         std::memcpy(words.data(), &lowHit, 16);
         std::memcpy(words.data() + 2, &highHit, 16);
-        if ((words[0] | words[1] | words[2] | words[3]) == 0) {
-            continue;
-        }
-        for (std::size_t k = 0; k < 4; ++k) {
-            for (std::uint64_t mask = words[k] & kHighBits; mask != 0;
-                 mask = withoutFirstFlaggedByte(mask)) {
-                noteControl(i + 8 * k + firstFlaggedByte(mask), line, lineStart);
+        std::memcpy(conts.data(), &lowCont, 16);
+        std::memcpy(conts.data() + 2, &highCont, 16);
+        if ((words[0] | words[1] | words[2] | words[3]) != 0) {
+            std::size_t before = continuations;
+            for (std::size_t k = 0; k < 4; ++k) {
+                for (std::uint64_t mask = words[k] & kHighBits; mask != 0;
+                     mask = withoutFirstFlaggedByte(mask)) {
+                    const unsigned byte = firstFlaggedByte(mask);
+                    noteControl(i + 8 * k + byte,
+                                before + flaggedBytes(conts[k] & kHighBits & bytesBefore(byte)));
+                }
+                before += flaggedBytes(conts[k] & kHighBits);
             }
         }
+        // Each byte of the sum counts at most four: no carry between bytes.
+        const std::uint64_t ones = ((conts[0] & kHighBits) >> 7) + ((conts[1] & kHighBits) >> 7) +
+                                   ((conts[2] & kHighBits) >> 7) + ((conts[3] & kHighBits) >> 7);
+        continuations += static_cast<std::size_t>((ones * 0x0101'0101'0101'0101u) >> 56);
     }
     for (; i < n; ++i) {
         const char c = p[i];
         if (c == '\n' || c == '\r' || c == '\t') {
-            noteControl(i, line, lineStart);
+            noteControl(i, continuations);
         }
+        continuations += (static_cast<unsigned char>(c) & 0xC0) == 0x80;
     }
-    Chunk& last = m_chunks.back();
-    last.widest = std::max(last.widestBytes(), static_cast<std::uint32_t>(n - lineStart)) |
-                  (last.widest & Chunk::TabFlag);
-    m_lineCount = line + 1;
+    endLine(n, continuations);
+    m_lineCount = m_line + 1;
 }
 
 std::size_t LineIndex::linesIn(std::size_t c) const {

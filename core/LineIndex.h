@@ -23,6 +23,10 @@ public:
         // Bytes of the chunk's longest line, its line break included; the top bit is set when a
         // line of the chunk holds a tab.
         std::uint32_t widest;
+        // The most bytes of one line that are no UTF-8 continuation byte (10xxxxxx), its line
+        // break included: the cells of its longest line if the chunk is well-formed UTF-8 of
+        // narrow characters.
+        std::uint32_t widestLeads;
 
         static constexpr std::uint32_t TabFlag = 0x8000'0000u;
         bool hasTab() const { return (widest & TabFlag) != 0; }
@@ -67,7 +71,15 @@ public:
 private:
     // Just past the first line break at or after `pos`.
     std::size_t pastBreak(std::size_t pos) const;
-    void noteControl(std::size_t pos, std::size_t& line, std::size_t& lineStart);
+    // `continuations` counts the continuation bytes before `pos`.
+    void noteControl(std::size_t pos, std::size_t continuations);
+    // Takes the line that ends at `end` into the chunk's widths.
+    void endLine(std::size_t end, std::size_t continuations);
+
+    // The walk's place while building.
+    std::size_t m_line = 0;
+    std::size_t m_lineStart = 0;
+    std::size_t m_lineContinuations = 0;
 
     std::string_view m_text;
     std::vector<Chunk> m_chunks;

@@ -20,31 +20,39 @@ bool holdsHighByte(const char* p, std::size_t n) {
     return (any & 0x80) != 0;
 }
 
-// The cells of UTF-8 text made only of well-formed one- and two-byte characters without a tab
-// (ASCII, Latin, Greek, Cyrillic, ...), where every character takes one cell and the count is
-// the number of bytes that are no continuation byte; -1 for any other text. Branchless, so that
-// the compiler vectorises it.
-std::int64_t narrowUtf8Cells(const char* text, std::size_t n) {
+// Whether UTF-8 text is made only of well-formed one- and two-byte characters without a tab
+// (ASCII, Latin, Greek, Cyrillic, ...), where every character takes one cell. Byte-wide and
+// branchless, so that the compiler vectorises it.
+bool isNarrowUtf8(const char* text, std::size_t n) {
     if (n == 0) {
-        return 0;
+        return true;
     }
     const auto* p = reinterpret_cast<const unsigned char*>(text);
+    auto flag = [](bool condition) { return static_cast<unsigned>(condition); };
     // With the bytes excluded below, a byte of 0xC2 or more leads a two-byte character: exactly
     // the bytes after such a lead must be continuation bytes.
-    unsigned bad = static_cast<unsigned>((p[0] & 0xC0) == 0x80) |
-                   static_cast<unsigned>(p[n - 1] >= 0xC2) | static_cast<unsigned>(p[0] >= 0xE0) |
-                   static_cast<unsigned>(p[0] == 0xC0) | static_cast<unsigned>(p[0] == 0xC1) |
-                   static_cast<unsigned>(p[0] == '\t');
-    std::uint32_t continuations = 0;
+    unsigned bad = flag((p[0] & 0xC0) == 0x80) | flag(p[n - 1] >= 0xC2) | flag(p[0] >= 0xE0) |
+                   flag(p[0] == 0xC0) | flag(p[0] == 0xC1) | flag(p[0] == '\t');
     for (std::size_t i = 1; i < n; ++i) {
         const unsigned char b = p[i];
-        const unsigned continuation = static_cast<unsigned>((b & 0xC0) == 0x80);
-        bad |= static_cast<unsigned>(b >= 0xE0) | static_cast<unsigned>(b == 0xC0) |
-               static_cast<unsigned>(b == 0xC1) | static_cast<unsigned>(b == '\t') |
-               (continuation ^ static_cast<unsigned>(p[i - 1] >= 0xC2));
-        continuations += continuation;
+        bad |= flag(b >= 0xE0) | flag(b == 0xC0) | flag(b == 0xC1) | flag(b == '\t') |
+               (flag((b & 0xC0) == 0x80) ^ flag(p[i - 1] >= 0xC2));
     }
-    return bad != 0 ? -1 : static_cast<std::int64_t>(n - continuations);
+    return bad == 0;
+}
+
+// The cells of narrow UTF-8 text (see above), one for every byte that is no continuation byte;
+// -1 for any other text.
+std::int64_t narrowUtf8Cells(const char* text, std::size_t n) {
+    if (!isNarrowUtf8(text, n)) {
+        return -1;
+    }
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    std::size_t continuations = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        continuations += (p[i] & 0xC0) == 0x80;
+    }
+    return static_cast<std::int64_t>(n - continuations);
 }
 
 std::uint32_t rowsOfCells(std::size_t cells, std::uint32_t columns) {
@@ -71,9 +79,21 @@ void TextLayout::setColumns(std::uint32_t columns) {
     }
 }
 
-bool TextLayout::chunkFits(std::size_t c) const {
-    const LineIndex::Chunk& chunk = m_lines.chunks()[c];
-    return !chunk.hasTab() && chunk.widestBytes() <= m_columns;
+bool TextLayout::measureChunkFits(std::size_t c) const {
+    const auto& chunks = m_lines.chunks();
+    const LineIndex::Chunk& chunk = chunks[c];
+    if (chunk.hasTab()) {
+        return false;
+    }
+    if (chunk.widestBytes() <= m_columns) {
+        return true;
+    }
+    // UTF-8 text of narrow characters has a cell for every byte that is no continuation byte;
+    // one check of the whole chunk saves one of every line.
+    const std::size_t end = c + 1 < chunks.size() ? chunks[c + 1].offset : text().size();
+    return m_decoder.isUtf8() && chunk.widestLeads <= m_columns &&
+           end - chunk.offset <= LongLineBytes &&
+           isNarrowUtf8(text().data() + chunk.offset, end - chunk.offset);
 }
 
 // The shape of a line that is not a long one, from its bytes; a long line's from its record.
@@ -133,8 +153,10 @@ void TextLayout::layOut() {
     m_checkpoints.clear();
     const auto& chunks = m_lines.chunks();
     m_chunkRows.resize(chunks.size() + 1);
+    m_chunkFits.resize(chunks.size());
     std::uint32_t row = 0;
     for (std::size_t c = 0; c < chunks.size(); ++c) {
+        m_chunkFits[c] = measureChunkFits(c) ? 1 : 0;
         m_chunkRows[c] = row;
         const std::size_t lines = m_lines.linesIn(c);
         if (chunkFits(c)) {

@@ -96,7 +96,8 @@ private:
     std::size_t rowStartInLine(std::size_t start, std::size_t end, const LineShape& shape,
                                std::uint32_t k) const;
     std::uint32_t columnIn(std::size_t rowStart, std::size_t pos) const;
-    bool chunkFits(std::size_t c) const;
+    bool chunkFits(std::size_t c) const { return m_chunkFits[c] != 0; }
+    bool measureChunkFits(std::size_t c) const;
     // The line's first row; `shape` receives the line's shape.
     std::uint32_t firstRowOf(const LineIndex::Line& line, LineShape& shape) const;
     TextRow makeRow(std::uint32_t row, const LineIndex::Line& line, std::size_t start) const;
@@ -107,6 +108,8 @@ private:
     std::uint32_t m_rowCount = 1;
     // First row of every chunk, and the row count at the end; empty while every line is a row.
     std::vector<std::uint32_t> m_chunkRows;
+    // Whether every line of each chunk is one row.
+    std::vector<std::uint8_t> m_chunkFits;
     std::vector<LongLine> m_longLines;
     // Starts of every CheckpointRows-th row of the long lines that need a walk, line by line.
     std::vector<std::uint32_t> m_checkpoints;

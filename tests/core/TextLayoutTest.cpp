@@ -188,6 +188,15 @@ TEST(TextLayout, AgreesWithTheReferenceOnMixedAndLongTexts) {
         wide += "a\xE4\xB8\xAD\xE4\xB8\xAD";
     }
     texts.insert(texts.end(), {tabbed, cyrillic, wide});
+    // Short lines of Cyrillic, most of them fitting a row of 93 cells but not of 93 bytes.
+    std::string lines;
+    for (int i = 0; i < 3000; ++i) {
+        for (int k = 0; k < i % 97; ++k) {
+            lines += "\xD0\xB6";
+        }
+        lines += i % 5 == 0 ? "\r\n" : "\n";
+    }
+    texts.push_back(lines);
 
     for (const std::string& text : texts) {
         for (const E encoding : {E::Windows1251, E::Utf8}) {
