@@ -20,6 +20,7 @@ test_packages=(
     clang-format
     clang libclang-rt-14-dev llvm
     dpkg-dev desktop-file-utils appstream lintian
+    xvfb openbox libxcb1-dev
 )
 
 case "${1:-run}" in

@@ -1,6 +1,7 @@
 #include "FormStorage.h"
 
 #include "StoredText.h"
+#include "TForm1.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -154,8 +155,7 @@ QPoint placeOnScreen(const QWidget& window, QPoint topLeft) {
 
 }  // namespace
 
-FormStorage::FormStorage(QWidget& window, std::vector<StoredProperty> properties)
-    : m_window(window), m_properties(std::move(properties)) {}
+FormStorage::FormStorage(TForm1& form) : m_window(form), m_properties(form.storedProperties()) {}
 
 FormStorage::~FormStorage() = default;
 
@@ -231,15 +231,10 @@ void FormStorage::save(bool destroying) {
     } else if (state & Qt::WindowMaximized) {
         showCmd = kShowMaximized;
     }
-    // The normal rectangle of the frame, also while maximised or minimised.
-    const QRect frame = m_window.frameGeometry();
-    const QPoint frameOffset = m_window.geometry().topLeft() - frame.topLeft();
-    const QRect normal = state & (Qt::WindowMinimized | Qt::WindowMaximized)
-                             ? m_window.normalGeometry().translated(-frameOffset)
-                             : QRect(frame.topLeft(), m_window.geometry().size());
+    const QRect normal = m_window.normalFrameGeometry();
     const QString minMax = fourText(-1, -1, -1, -1);
-    const QString normPos = fourText(normal.left(), normal.top(), normal.left() + frame.width(),
-                                     normal.top() + frame.height());
+    const QString normPos =
+        fourText(normal.left(), normal.top(), normal.right() + 1, normal.bottom() + 1);
 
     settings->setValue(QLatin1String(kFlags), QStringLiteral("0"));
     settings->setValue(QLatin1String(kShowCmd), QString::number(showCmd));

@@ -9,9 +9,10 @@
 #include <vector>
 
 class QSettings;
-class QWidget;
 
 namespace tarvel {
+
+class TForm1;
 
 // One control property that the store keeps.
 struct StoredProperty {
@@ -37,7 +38,8 @@ public:
 // first shown, and saves when it closes.
 class FormStorage {
 public:
-    FormStorage(QWidget& window, std::vector<StoredProperty> properties);
+    // Keeps the window's placement and the properties that `form` names.
+    explicit FormStorage(TForm1& form);
     ~FormStorage();
 
     // Reads the window's place and state, then each property in its order. A faulty placement
@@ -60,7 +62,7 @@ private:
     void restorePlacement(const QSettings& settings);
     void restoreProperties(const QSettings& settings);
 
-    QWidget& m_window;
+    TForm1& m_window;
     std::vector<StoredProperty> m_properties;
     Saving m_saving = Saving::NotRestored;
 };

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 
 #include <new>
 
@@ -29,6 +30,9 @@ namespace {
 
 const char* const kSearchHint = "Поиск строки символов с текущей позиции до конца файла";
 const char* const kDesignHexText = "(Hex: 00000000)";
+// The client area's designed size, and the status bar's height along its bottom edge.
+constexpr QSize kDesignedSize(792, 543);
+constexpr int kStatusBarHeight = 19;
 
 QFont uiFont() {
     QFont font(QStringLiteral("Liberation Sans"));
@@ -85,7 +89,12 @@ TForm1::TForm1(TForm1Hooks hooks, QWidget* parent)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(792, 543);
+    // Not smaller than designed; larger only while maximised (see keepDesignedSize).
+    setMinimumSize(kDesignedSize);
+    resize(kDesignedSize);
+    m_sizeCheck = new QTimer(this);
+    m_sizeCheck->setSingleShot(true);
+    connect(m_sizeCheck, &QTimer::timeout, this, [this] { keepDesignedSize(); });
     move(211, 99);
     m_sourceWatcher = new SourceWatcher([this] { applySourceChanges(); }, this);
     createComponents();
@@ -136,7 +145,8 @@ void TForm1::createComponents() {
     FileSizeEdit->setReadOnly(true);
 
     StatusBar1 = new QStatusBar(this);
-    StatusBar1->setGeometry(0, 524, 792, 19);
+    StatusBar1->setGeometry(0, kDesignedSize.height() - kStatusBarHeight, kDesignedSize.width(),
+                            kStatusBarHeight);
     StatusBar1->setSizeGripEnabled(true);
     StatusBar1->setFocusPolicy(Qt::NoFocus);
 
@@ -147,7 +157,7 @@ void TForm1::createComponents() {
     SearchBtn->setToolTip(QString::fromUtf8(kSearchHint));
 
     SaveDialog1 = std::make_unique<SaveDialog>();
-    FormStorage1 = std::make_unique<FormStorage>(*this, storedProperties());
+    FormStorage1 = std::make_unique<FormStorage>(*this);
     // The end of the user's session saves as a close does; the process may then end at once.
     connect(qApp, &QGuiApplication::commitDataRequest, this,
             [this] { guard([this] { FormStorage1->save(); }); });
@@ -216,6 +226,61 @@ void TForm1::showEvent(QShowEvent* event) {
         m_shown = true;
         guard([this] { FormStorage1->restore(); });
     }
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    StatusBar1->setGeometry(0, height() - kStatusBarHeight, width(), kStatusBarHeight);
+    if (size() != kDesignedSize) {
+        m_sizeCheck->start(0);
+    }
+    noteNormalFrame();
+}
+
+void TForm1::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    noteNormalFrame();
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) {
+        m_sizeCheck->start(0);
+    }
+}
+
+bool TForm1::inNormalState() const {
+    return !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
+}
+
+void TForm1::keepDesignedSize() {
+    if (inNormalState() && size() != kDesignedSize) {
+        resize(kDesignedSize);
+    }
+}
+
+void TForm1::noteNormalFrame() {
+    // Only a frame that the window manager has drawn around the designed size: the margins of a
+    // maximised frame differ, and the new size may arrive before the new state.
+    const QRect frame = frameGeometry();
+    if (inNormalState() && isVisible() && size() == kDesignedSize && frame != geometry()) {
+        m_normalFrame = frame;
+    }
+}
+
+QRect TForm1::normalFrameGeometry() const {
+    if (inNormalState()) {
+        return frameGeometry();
+    }
+    if (!m_normalFrame.isNull()) {
+        return m_normalFrame;
+    }
+    // Never shown in its normal state: its normal place with the present frame's margins.
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    return normalGeometry().marginsAdded(
+        QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                 frame.right() - client.right(), frame.bottom() - client.bottom()));
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

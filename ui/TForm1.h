@@ -14,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStatusBar;
+class QTimer;
 
 namespace tarvel {
 
@@ -52,6 +53,13 @@ public:
     // stored one while the stored offset and size, restored by then, apply to it.
     void openFromCommandLine(const std::string& name);
 
+    // The frame's place and size in the normal state, also while the window is maximised or
+    // minimised.
+    QRect normalFrameGeometry() const;
+    // The control properties that the settings store keeps, by their value names, in the order
+    // in which they are restored.
+    std::vector<StoredProperty> storedProperties();
+
     // The components, under the names the program's handlers use.
     QLabel* Label1;
     QLabel* Label2;
@@ -88,15 +96,22 @@ protected:
     // one more as the window goes away if no save has finished since the last restore.
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // The frame is fixed, yet the window may be maximised: window managers offer maximising only
+    // to a window they may resize, so the window takes back its designed size itself whenever
+    // something resizes it while it is not maximised. Maximised, every component keeps its place
+    // and the status bar runs along the bottom.
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void FormCreate();
     void FormClose();
     void createComponents();
+    void keepDesignedSize();
+    bool inNormalState() const;
+    void noteNormalFrame();
     void setTabOrder();
-    // The control properties that the settings store keeps, by their value names, in the order
-    // in which they are restored.
-    std::vector<StoredProperty> storedProperties();
 
     // WindowPort
     void replaceViewText(std::string_view text) override;
@@ -119,6 +134,11 @@ private:
     SourceWatcher* m_sourceWatcher = nullptr;
     bool m_created = false;
     bool m_shown = false;
+    // Runs keepDesignedSize once the window system has told everything about a change: a window
+    // manager may report the new size before the new state.
+    QTimer* m_sizeCheck;
+    // The frame as last seen in the normal state; null until the window has been shown in it.
+    QRect m_normalFrame;
     bool m_closed = false;
 };
 

@@ -24,7 +24,6 @@ TEST_F(MainWindow, ComponentsStandWhereTheLayoutPutsThem) {
     const auto w = makeWindow();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Tarvel v.1.01"));
     EXPECT_EQ(w->size(), QSize(792, 543));
-    EXPECT_EQ(w->minimumSize(), w->maximumSize()) << "the frame cannot be resized by dragging";
     const struct {
         QWidget* widget;
         QRect rect;
@@ -66,6 +65,28 @@ TEST_F(MainWindow, ComponentsStandWhereTheLayoutPutsThem) {
             EXPECT_EQ(text, QString::fromUtf8(row.text));
         }
     }
+}
+
+TEST_F(MainWindow, KeepsItsDesignedSizeUnlessMaximised) {
+    const auto w = makeWindow();
+    w->show();
+    EXPECT_LT(w->minimumSize().width(), w->maximumSize().width())
+        << "window managers offer maximising only to a window they may resize";
+    w->resize(900, 700);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->size() == QSize(792, 543); }));
+
+    w->showMaximized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->size() != QSize(792, 543); }));
+    QTest::qWait(50);
+    const QSize maximised = w->size();
+    EXPECT_GT(maximised.width(), 792);
+    EXPECT_EQ(w->StatusBar1->geometry(), QRect(0, maximised.height() - 19, maximised.width(), 19));
+    EXPECT_EQ(w->Memo1->geometry(), QRect(8, 56, 649, 465)) << "components keep their places";
+    EXPECT_EQ(w->ExitBtn->geometry(), QRect(664, 320, 121, 25));
+
+    w->showNormal();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->size() == QSize(792, 543); }));
+    EXPECT_EQ(w->StatusBar1->geometry(), QRect(0, 524, 792, 19));
 }
 
 TEST_F(MainWindow, FirstStartShowsTheDesignTexts) {

@@ -1,0 +1,204 @@
+// The window under a real window manager (openbox on Xvfb): maximising is offered and works, the
+// normal window keeps its designed size whatever resizes it, and a maximised window reopens
+// maximised. Requests go to the window manager as a pager or the user's clicks would send them.
+#include "FormStorage.h"
+#include "RegionView.h"
+#include "WindowFixture.h"
+
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace tarvel {
+namespace {
+
+constexpr QSize kDesigned(792, 543);
+
+class WindowManager : public test::WindowFixture {
+protected:
+    void SetUp() override {
+        WindowFixture::SetUp();
+        auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+        ASSERT_NE(x11, nullptr) << "the tests need Qt's X11 platform (QT_QPA_PLATFORM=xcb)";
+        m_connection = x11->connection();
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        // openbox announces itself on the root window once it manages the screen.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !atoms(m_root, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW).empty(); },
+            10000))
+            << "no window manager is running";
+    }
+
+    xcb_atom_t atom(const char* name) const {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            m_connection,
+            xcb_intern_atom(m_connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+            nullptr);
+        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(reply);
+        return result;
+    }
+
+    // A property holding 32-bit values (atoms, window ids).
+    std::vector<std::uint32_t> atoms(xcb_window_t window, const char* property,
+                                     xcb_atom_t type) const {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            m_connection, xcb_get_property(m_connection, 0, window, atom(property), type, 0, 64),
+            nullptr);
+        std::vector<std::uint32_t> values;
+        if (reply != nullptr && reply->format == 32) {
+            const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+            values.assign(data, data + xcb_get_property_value_length(reply) / 4);
+        }
+        std::free(reply);
+        return values;
+    }
+
+    // The client window's size as the X server has it.
+    QSize serverSize(const QWidget& window) const {
+        xcb_get_geometry_reply_t* reply = xcb_get_geometry_reply(
+            m_connection, xcb_get_geometry(m_connection, static_cast<xcb_window_t>(window.winId())),
+            nullptr);
+        const QSize size = reply ? QSize(reply->width, reply->height) : QSize();
+        std::free(reply);
+        return size;
+    }
+
+    // Asks the window manager to maximise the window or to give it back its normal state, as a
+    // click on the caption bar's button does.
+    void requestMaximised(const QWidget& window, bool maximised) {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = static_cast<xcb_window_t>(window.winId());
+        event.type = atom("_NET_WM_STATE");
+        event.data.data32[0] = maximised ? 1 : 0;  // add or remove
+        event.data.data32[1] = atom("_NET_WM_STATE_MAXIMIZED_VERT");
+        event.data.data32[2] = atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+        event.data.data32[3] = 2;  // from the user, through a pager
+        xcb_send_event(m_connection, 0, m_root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&event));
+        xcb_flush(m_connection);
+    }
+
+    // Asks for another size from outside the program, as dragging the frame's edge does.
+    void requestSize(const QWidget& window, QSize size) {
+        const std::uint32_t values[] = {static_cast<std::uint32_t>(size.width()),
+                                        static_cast<std::uint32_t>(size.height())};
+        xcb_configure_window(m_connection, static_cast<xcb_window_t>(window.winId()),
+                             XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
+        xcb_flush(m_connection);
+    }
+
+    // Shows the window and waits until the window manager has framed it.
+    void showManaged(QWidget& window) {
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return !atoms(static_cast<xcb_window_t>(window.winId()), "_NET_FRAME_EXTENTS",
+                              XCB_ATOM_CARDINAL)
+                            .empty();
+            },
+            5000));
+    }
+
+    // Waits for `done`, then a little longer, so a size that would come back late shows itself.
+    static bool settles(const std::function<bool()>& done) {
+        if (!QTest::qWaitFor(done, 5000)) {
+            return false;
+        }
+        QTest::qWait(300);
+        return done();
+    }
+
+    xcb_connection_t* m_connection = nullptr;
+    xcb_window_t m_root = 0;
+};
+
+// Counts the sizes other than the designed one that the window went through.
+class ResizeCounter : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize &&
+            static_cast<QResizeEvent*>(event)->size() != kDesigned) {
+            ++count;
+        }
+        return false;
+    }
+};
+
+TEST_F(WindowManager, MaximisingIsOfferedAndTheNormalWindowKeepsItsSize) {
+    const auto w = makeWindow();
+    ResizeCounter resizes;
+    w->installEventFilter(&resizes);
+    showManaged(*w);
+    const auto allowed =
+        atoms(static_cast<xcb_window_t>(w->winId()), "_NET_WM_ALLOWED_ACTIONS", XCB_ATOM_ATOM);
+    for (const char* action : {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"}) {
+        EXPECT_NE(std::find(allowed.begin(), allowed.end(), atom(action)), allowed.end()) << action;
+    }
+
+    requestSize(*w, QSize(1000, 700));
+    EXPECT_TRUE(settles([&] { return resizes.count > 0 && serverSize(*w) == kDesigned; }))
+        << "resized by the window manager, then back to the designed size";
+    EXPECT_EQ(w->size(), kDesigned);
+
+    requestMaximised(*w, true);
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    ASSERT_TRUE(settles([&] {
+        return w->isMaximized() && serverSize(*w).width() > kDesigned.width() &&
+               serverSize(*w).height() > kDesigned.height();
+    })) << "maximised to fit "
+        << screen.width() << "x" << screen.height();
+    const QSize maximised = w->size();
+    EXPECT_EQ(w->StatusBar1->geometry(), QRect(0, maximised.height() - 19, maximised.width(), 19));
+    EXPECT_EQ(w->Memo1->geometry(), QRect(8, 56, 649, 465)) << "components keep their places";
+    EXPECT_EQ(w->SearchBtn->geometry(), QRect(664, 256, 121, 25));
+
+    requestMaximised(*w, false);
+    EXPECT_TRUE(settles([&] { return !w->isMaximized() && serverSize(*w) == kDesigned; }));
+    EXPECT_EQ(w->StatusBar1->geometry(), QRect(0, 524, 792, 19));
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(WindowManager, AWindowClosedMaximisedReopensMaximised) {
+    QPoint normalPlace;
+    {
+        const auto w = makeWindow();
+        showManaged(*w);
+        w->move(300, 200);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->pos() == QPoint(300, 200); }, 5000));
+        normalPlace = w->pos();
+        requestMaximised(*w, true);
+        ASSERT_TRUE(settles([&] { return w->isMaximized() && w->width() > kDesigned.width(); }));
+        w->close();
+    }
+    QSettings stored(FormStorage::fileName(), QSettings::IniFormat);
+    EXPECT_EQ(stored.value(QStringLiteral("TForm1/ShowCmd")).toString(), QStringLiteral("3"));
+
+    const auto w = makeWindow();
+    showManaged(*w);
+    EXPECT_TRUE(
+        settles([&] { return w->isMaximized() && serverSize(*w).width() > kDesigned.width(); }));
+    requestMaximised(*w, false);
+    EXPECT_TRUE(settles([&] { return !w->isMaximized() && serverSize(*w) == kDesigned; }));
+    EXPECT_EQ(w->pos(), normalPlace) << "back at its last normal place";
+}
+
+}  // namespace
+}  // namespace tarvel

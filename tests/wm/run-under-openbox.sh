@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Runs a test program on a private Xvfb screen managed by openbox, through Qt's X11 platform.
+# Without Xvfb or openbox the test is skipped (exit status 77) and says why.
+set -u
+for tool in Xvfb openbox; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "skipped: $tool is not installed (Debian packages xvfb and openbox)"
+        exit 77
+    fi
+done
+
+work=$(mktemp -d)
+cleanup() {
+    [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null
+    [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display itself and writes its number to the file.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.05
+done
+if [ ! -s "$work/display" ]; then
+    cat "$work/xvfb.log"
+    echo "Xvfb did not start"
+    exit 1
+fi
+export DISPLAY=:$(head -n1 "$work/display")
+# openbox keeps its own files under the test's home, away from the user's.
+HOME=$work openbox --sm-disable >"$work/openbox.log" 2>&1 &
+wm=$!
+
+QT_QPA_PLATFORM=xcb "$@"
+status=$?
+[ $status -ne 0 ] && cat "$work/openbox.log"
+exit $status
