@@ -31,9 +31,19 @@ if [ ! -s "$work/display" ]; then
     exit 1
 fi
 export DISPLAY=:$(head -n1 "$work/display")
-# openbox keeps its own files under the test's home, away from the user's.
-HOME=$work openbox --sm-disable >"$work/openbox.log" 2>&1 &
+# openbox keeps its own files under the test's home, away from the user's. It runs its start-up
+# command once it manages the screen; a window shown before then would be taken over half-way.
+HOME=$work openbox --sm-disable --startup "touch $work/ready" >"$work/openbox.log" 2>&1 &
 wm=$!
+for _ in $(seq 200); do
+    [ -e "$work/ready" ] && break
+    sleep 0.05
+done
+if [ ! -e "$work/ready" ]; then
+    cat "$work/openbox.log"
+    echo "openbox did not start"
+    exit 1
+fi
 
 QT_QPA_PLATFORM=xcb "$@"
 status=$?
