@@ -86,7 +86,7 @@ void LineIndex::endLine(std::size_t end, std::size_t continuations) {
 
 // One pass, 32 bytes at a time; blocks without a tab or line break cost a few compares, a test
 // and the count of their continuation bytes.
-void LineIndex::build(std::string_view text) {
+void LineIndex::build(std::string_view text, bool countLeads) {
     m_text = text.substr(0, MaxBytes);
     m_chunks.clear();
     m_chunks.push_back({0, 0, 0, 0});
@@ -104,14 +104,16 @@ void LineIndex::build(std::string_view text) {
         std::memcpy(&high, p + i + 16, 16);
         const Block lowHit = (low == '\n') | (low == '\r') | (low == '\t');
         const Block highHit = (high == '\n') | (high == '\r') | (high == '\t');
-        const Block lowCont = (low & 0xC0) == 0x80;
-        const Block highCont = (high & 0xC0) == 0x80;
         std::array<std::uint64_t, 4> words;
-        std::array<std::uint64_t, 4> conts;
+        std::array<std::uint64_t, 4> conts{};
         std::memcpy(words.data(), &lowHit, 16);
         std::memcpy(words.data() + 2, &highHit, 16);
-        std::memcpy(conts.data(), &lowCont, 16);
-        std::memcpy(conts.data() + 2, &highCont, 16);
+        if (countLeads) {
+            const Block lowCont = (low & 0xC0) == 0x80;
+            const Block highCont = (high & 0xC0) == 0x80;
+            std::memcpy(conts.data(), &lowCont, 16);
+            std::memcpy(conts.data() + 2, &highCont, 16);
+        }
         if ((words[0] | words[1] | words[2] | words[3]) != 0) {
             std::size_t before = continuations;
             for (std::size_t k = 0; k < 4; ++k) {
@@ -134,7 +136,7 @@ void LineIndex::build(std::string_view text) {
         if (c == '\n' || c == '\r' || c == '\t') {
             noteControl(i, continuations);
         }
-        continuations += (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+        continuations += countLeads && (static_cast<unsigned char>(c) & 0xC0) == 0x80;
     }
     endLine(n, continuations);
     m_lineCount = m_line + 1;

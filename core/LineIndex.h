@@ -44,10 +44,11 @@ public:
     // Offsets are 32-bit: texts longer than MaxBytes are indexed up to there.
     static constexpr std::size_t MaxBytes = 0x7FFF'FFFFu;
 
-    LineIndex() { build({}); }
+    LineIndex() { build({}, false); }
 
-    // One pass over the text; the stored chunks keep their memory from the last text.
-    void build(std::string_view text);
+    // One pass over the text; the stored chunks keep their memory from the last text. Only with
+    // `countLeads` is `widestLeads` counted (it then costs a little more); else it is `widest`.
+    void build(std::string_view text, bool countLeads);
 
     std::string_view text() const { return m_text; }
     std::size_t lineCount() const { return m_lineCount; }

@@ -62,12 +62,16 @@ std::uint32_t rowsOfCells(std::size_t cells, std::uint32_t columns) {
 }  // namespace
 
 void TextLayout::setText(std::string_view text) {
-    m_lines.build(text);
+    m_lines.build(text, m_decoder.isUtf8());
     layOut();
 }
 
 void TextLayout::setEncoding(TextEncoding encoding) {
+    const bool wasUtf8 = m_decoder.isUtf8();
     m_decoder = TextDecoder(encoding);
+    if (m_decoder.isUtf8() != wasUtf8) {
+        m_lines.build(text(), m_decoder.isUtf8());  // the widest lines in lead bytes
+    }
     layOut();
 }
 
