@@ -1,17 +1,27 @@
 #pragma once
 
+#include "SearchControl.h"
+#include "SearchSource.h"
+
 #include <cstdint>
 #include <string_view>
 
 namespace tarvel {
 
-// Finds the first occurrence of `pattern` in the file behind `handle` that starts at or after
-// `from`, reading passes of up to `bufferSize` bytes into `buffer`. A blank in the pattern
-// matches a blank or a zero byte; every other byte only itself. The last bytes of each pass are
-// carried into the next, so an occurrence across a pass boundary is found: the result is that of
-// one search over the whole rest of the file. Returns the occurrence's offset, or -1 when there
-// is none or a read fails. Memory use does not grow with the file.
+// Finds the first occurrence of `pattern` (raw bytes) in the file behind `handle` that starts at
+// or after `from`, reading passes of up to `bufferSize` bytes into `buffer`. A blank in the
+// pattern matches a blank or a zero byte; every other byte only itself. The last bytes of each
+// pass are carried into the next, so an occurrence across a pass boundary is found: the result is
+// that of one search over the whole rest of the file. Holes of a sparse file are skipped unless
+// the pattern is blanks only; an occurrence reaching into a hole as far as the pattern's blanks
+// at that end go is still found. Returns the occurrence's offset, or -1 when there is none or a
+// read fails, or SearchCancelled when `control` asked it to stop. Progress goes into `control`.
+// Memory use does not grow with the file.
 std::int64_t FindForward(int handle, std::int64_t from, std::string_view pattern, char* buffer,
-                         std::int64_t bufferSize);
+                         std::int64_t bufferSize, SearchControl* control = nullptr);
+
+// The same over any source of bytes and holes.
+std::int64_t FindForward(SearchSource& source, std::int64_t from, std::string_view pattern,
+                         char* buffer, std::int64_t bufferSize, SearchControl* control = nullptr);
 
 }  // namespace tarvel

@@ -1,9 +1,13 @@
 // The forward search with any text, any file and small passes, against a plain search of the whole
-// rest of the file. Input: a line "from bufferSize patternLength", then patternLength bytes of the
-// pattern, then the file's bytes. Passes of 1 to 1024 bytes put occurrences across pass boundaries,
-// and the longer ones reach the block-wise scan of 32 and 64 positions at a time.
+// rest of the file. Input: a line "from bufferSize patternLength [readLimit [holeStart holeLength]
+// ...]", then patternLength bytes of the pattern, then the file's bytes. Passes of 1 to 1024 bytes
+// put occurrences across pass boundaries, and the longer ones reach the block-wise scan of 32 and
+// 64 positions at a time. The file is searched twice: as a real file, and through a source that
+// lays out up to eight holes of any size (their bytes become zeros) and returns reads of at most
+// readLimit bytes (0: no limit), so that hole skipping meets occurrences at every edge of a hole.
 #include "ForwardSearch.h"
 #include "FuzzInput.h"
+#include "SearchSource.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -12,9 +16,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -35,6 +42,65 @@ std::int64_t plainSearch(std::string_view file, std::int64_t from, std::string_v
     return hit == std::string::npos ? -1 : static_cast<std::int64_t>(hit);
 }
 
+// A file in memory with holes where the layout puts them, answering as lseek's SEEK_DATA and
+// SEEK_HOLE do: the end of the file counts as the start of a hole.
+class LaidOutSource : public tarvel::SearchSource {
+public:
+    LaidOutSource(std::string_view file, std::vector<std::pair<std::int64_t, std::int64_t>> holes,
+                  std::int64_t readLimit)
+        : m_file(file), m_holes(std::move(holes)), m_readLimit(readLimit) {}
+
+    std::int64_t read(std::int64_t offset, char* buffer, std::int64_t count) override {
+        const auto size = static_cast<std::int64_t>(m_file.size());
+        if (offset >= size) {
+            return 0;
+        }
+        std::int64_t n = std::min(count, size - offset);
+        if (m_readLimit > 0) {
+            n = std::min(n, m_readLimit);
+        }
+        std::memcpy(buffer, m_file.data() + offset, static_cast<std::size_t>(n));
+        return n;
+    }
+    std::int64_t dataFrom(std::int64_t offset) override {
+        // Holes may touch or overlap: follow them to the first byte outside every one.
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const auto& [start, end] : m_holes) {
+                if (start <= offset && offset < end) {
+                    offset = end;
+                    moved = true;
+                }
+            }
+        }
+        return offset;
+    }
+    std::int64_t holeFrom(std::int64_t offset) override {
+        std::int64_t hole = static_cast<std::int64_t>(m_file.size());
+        for (const auto& [start, end] : m_holes) {
+            if (start >= offset) {
+                hole = std::min(hole, start);
+            }
+        }
+        return std::max(hole, offset);
+    }
+
+private:
+    std::string_view m_file;
+    std::vector<std::pair<std::int64_t, std::int64_t>> m_holes;  // [start, end), inside the file
+    std::int64_t m_readLimit;
+};
+
+void expectEqual(const char* how, std::int64_t found, std::int64_t expected, std::int64_t from,
+                 std::int64_t bufferSize) {
+    if (found != expected) {
+        std::fprintf(stderr, "search %s from %lld in passes of %lld found %lld, expected %lld\n",
+                     how, static_cast<long long>(from), static_cast<long long>(bufferSize),
+                     static_cast<long long>(found), static_cast<long long>(expected));
+        std::abort();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -49,33 +115,43 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::FuzzInput input(data, size);
-    std::int64_t header[3];
-    fuzz::readNumbers(input.line(), header, 3, 0);
+    constexpr std::size_t MaxHoles = 8;
+    std::int64_t header[4 + 2 * MaxHoles];
+    fuzz::readNumbers(input.line(), header, std::size(header), 0);
     const std::int64_t from = header[0];
     const std::int64_t bufferSize = header[1] >= 1 && header[1] <= 1024 ? header[1] : 8;
     const std::string_view pattern =
         input.take(static_cast<std::size_t>(std::clamp<std::int64_t>(header[2], 0, 64)));
-    const std::string_view file = input.rest();
+    const std::int64_t readLimit = std::clamp<std::int64_t>(header[3], 0, 1024);
+    std::string file(input.rest());
+    const auto fileSize = static_cast<std::int64_t>(file.size());
+    std::vector<std::pair<std::int64_t, std::int64_t>> holes;
+    for (std::size_t i = 0; i < MaxHoles; ++i) {
+        const std::int64_t start = std::clamp<std::int64_t>(header[4 + 2 * i], 0, fileSize);
+        const std::int64_t length =
+            std::clamp<std::int64_t>(header[5 + 2 * i], 0, fileSize - start);
+        if (length > 0) {
+            holes.emplace_back(start, start + length);
+            std::fill_n(file.begin() + start, length, '\0');
+        }
+    }
 
     if (::ftruncate(g_file, 0) != 0 ||
         ::pwrite(g_file, file.data(), file.size(), 0) != static_cast<ssize_t>(file.size())) {
         std::perror("cannot write the file in memory");
         std::abort();
     }
-    // Exactly bufferSize bytes, so that a pass writing past its buffer is caught.
-    const auto buffer = std::make_unique<char[]>(static_cast<std::size_t>(bufferSize));
-    const std::int64_t found = tarvel::FindForward(g_file, from, pattern, buffer.get(), bufferSize);
-
     // A pattern longer than one pass cannot be held and is refused; the window's passes are
     // 10,000,000 bytes, far longer than any text the search field takes.
     const std::int64_t expected = static_cast<std::int64_t>(pattern.size()) > bufferSize
                                       ? -1
                                       : plainSearch(file, from, pattern);
-    if (found != expected) {
-        std::fprintf(stderr, "search from %lld in passes of %lld found %lld, expected %lld\n",
-                     static_cast<long long>(from), static_cast<long long>(bufferSize),
-                     static_cast<long long>(found), static_cast<long long>(expected));
-        std::abort();
-    }
+    // Exactly bufferSize bytes, so that a pass writing past its buffer is caught.
+    const auto buffer = std::make_unique<char[]>(static_cast<std::size_t>(bufferSize));
+    expectEqual("in the file", tarvel::FindForward(g_file, from, pattern, buffer.get(), bufferSize),
+                expected, from, bufferSize);
+    LaidOutSource source(file, std::move(holes), readLimit);
+    expectEqual("past holes", tarvel::FindForward(source, from, pattern, buffer.get(), bufferSize),
+                expected, from, bufferSize);
     return 0;
 }

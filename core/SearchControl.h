@@ -1,0 +1,20 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+namespace tarvel {
+
+// Shared between a search that runs on a worker thread and the window that watches it: the
+// window asks it to stop, the search tells how far it has gone.
+struct SearchControl {
+    // Set by the watcher; the search stops before its next pass and gives SearchCancelled.
+    std::atomic<bool> cancelRequested{false};
+    // Bytes of the rest of the file dealt with so far (skipped holes count as dealt with).
+    std::atomic<std::int64_t> searched{0};
+};
+
+// What FindForward gives when it stopped because its control asked it to.
+inline constexpr std::int64_t SearchCancelled = -2;
+
+}  // namespace tarvel
