@@ -29,6 +29,18 @@ private:
     WindowPort& m_window;
 };
 
+// True for as long as it lives, however the scope ends.
+class ScopedFlag {
+public:
+    explicit ScopedFlag(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~ScopedFlag() { m_flag = false; }
+    ScopedFlag(const ScopedFlag&) = delete;
+    ScopedFlag& operator=(const ScopedFlag&) = delete;
+
+private:
+    bool& m_flag;
+};
+
 }  // namespace
 
 RegionEngine::RegionEngine(WindowPort& window) : m_window(window) {
@@ -206,8 +218,24 @@ void RegionEngine::SearchBtnClick(const std::optional<std::string>& text) {
     std::int64_t hit = -1;
     if (text) {
         BusyCursor busy(m_window);
-        hit =
-            FindForward(s.SourceHandle, s.RegionOffset, *text, s.WorkBuffer.get(), WorkBufferSize);
+        const std::unique_ptr<SearchSource> source = m_searchSource(s.SourceHandle);
+        const std::int64_t from = s.RegionOffset;
+        char* const buffer = s.WorkBuffer.get();
+        const std::int64_t rest = std::max<std::int64_t>(checkedSub(s.SourceSize, from), 0);
+        std::optional<std::int64_t> result;
+        {
+            ScopedFlag running(m_searchRunning);
+            result = m_window.runSearch(
+                [&](SearchControl& control) {
+                    return FindForward(*source, from, *text, buffer, WorkBufferSize, &control);
+                },
+                rest);
+        }
+        // A cancelled search changes nothing and says nothing.
+        if (!result || *result == SearchCancelled) {
+            return;
+        }
+        hit = *result;
     }
     // The fields cover the file as it was last measured. An occurrence in bytes added to it
     // since then lies where the offset field cannot go, so the region could not be moved there.

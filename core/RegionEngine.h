@@ -3,9 +3,12 @@
 #include "FileIo.h"
 #include "FileNameFieldModel.h"
 #include "RegionState.h"
+#include "SearchSource.h"
 #include "SpinFieldModel.h"
 #include "WindowPort.h"
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -51,6 +54,17 @@ public:
     // and save.
     void FollowSource();
 
+    // True while a search's scan runs, possibly on another thread: the work buffer and the source
+    // file are then the scan's, so nothing may refresh the view, read the file or change the
+    // region until it has ended.
+    bool searchRunning() const { return m_searchRunning; }
+
+    // Where a search reads the source file from; tests put a slowed or gated reader here.
+    using SearchSourceFactory = std::function<std::unique_ptr<SearchSource>(int handle)>;
+    void setSearchSourceFactory(SearchSourceFactory factory) {
+        m_searchSource = std::move(factory);
+    }
+
 private:
     // The part of an open that follows the size query: the size texts, the offset's pull-back
     // and range, then the one refresh. Runs with FileOpened false until that refresh, so the
@@ -74,6 +88,11 @@ private:
     fileio::FileInfo m_sourceInfo;
     bool m_sourceGone = false;
     std::string m_status;
+
+    bool m_searchRunning = false;
+    SearchSourceFactory m_searchSource = [](int handle) {
+        return std::make_unique<FileSearchSource>(handle);
+    };
 };
 
 }  // namespace tarvel

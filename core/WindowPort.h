@@ -1,5 +1,9 @@
 #pragma once
 
+#include "SearchControl.h"
+
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +38,18 @@ public:
     // The engine saw the open file change without the window being told (a file system without
     // change notices): the window runs RegionEngine::FollowSource soon, as after a notice.
     virtual void sourceChanged() {}
+
+    // Runs the scan of a search, which may take long on a big file, and gives what it returned,
+    // or nothing when the user cancelled it. The scan touches nothing but the work buffer and the
+    // source file, so a window may run it on another thread and stay responsive meanwhile, as long
+    // as nothing else touches those two until it returns. `restOfFile` is how many bytes the scan
+    // has to go through, for a display of its progress. By default it runs right here.
+    using SearchScan = std::function<std::int64_t(SearchControl& control)>;
+    virtual std::optional<std::int64_t> runSearch(const SearchScan& scan, std::int64_t restOfFile) {
+        (void)restOfFile;
+        SearchControl control;
+        return scan(control);
+    }
 };
 
 }  // namespace tarvel

@@ -79,7 +79,10 @@ QPushButton* makeButton(QWidget* parent, const char* text, int left, int top) {
 }  // namespace
 
 TForm1::TForm1(TForm1Hooks hooks, QWidget* parent)
-    : QWidget(parent), m_hooks(std::move(hooks)), m_engine(*this) {
+    : QWidget(parent),
+      m_hooks(std::move(hooks)),
+      m_engine(*this),
+      m_search(this, m_hooks.searchProgressDelay) {
     if (!m_hooks.allocateWorkBuffer) {
         m_hooks.allocateWorkBuffer = AllocateWorkBuffer;
     }
@@ -284,6 +287,14 @@ QRect TForm1::normalFrameGeometry() const {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    // The search's worker uses the work buffer and the source file: they are released only
+    // once it has stopped, and the close then comes again.
+    if (m_search.running()) {
+        m_search.cancel();
+        m_closeAfterSearch = true;
+        event->ignore();
+        return;
+    }
     // The settings are saved before the buffer is released and the file closed.
     guard([this] { FormStorage1->save(); });
     if (!m_closed) {
@@ -380,7 +391,27 @@ void TForm1::sourceChanged() {
 }
 
 void TForm1::applySourceChanges() {
+    // While a search runs, its worker owns the work buffer and the source file: the change is
+    // applied once the search has ended.
+    if (m_engine.searchRunning()) {
+        m_followAfterSearch = true;
+        return;
+    }
     guard([this] { m_engine.FollowSource(); });
+}
+
+std::optional<std::int64_t> TForm1::runSearch(const SearchScan& scan, std::int64_t restOfFile) {
+    std::optional<std::int64_t> result = m_search.run(scan, restOfFile);
+    // What waited for the search comes after the search's handler has ended.
+    if (m_followAfterSearch) {
+        m_followAfterSearch = false;
+        m_sourceWatcher->notice();
+    }
+    if (m_closeAfterSearch) {
+        m_closeAfterSearch = false;
+        QTimer::singleShot(0, this, &QWidget::close);
+    }
+    return result;
 }
 
 void TForm1::showMessageText(const QString& text) {

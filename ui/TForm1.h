@@ -1,10 +1,12 @@
 #pragma once
 
+#include "BackgroundSearch.h"
 #include "RegionEngine.h"
 #include "WindowPort.h"
 
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,6 +35,8 @@ struct TForm1Hooks {
     std::function<WorkBufferPtr()> allocateWorkBuffer;
     // Shows one message in the program's box; by default a modal box.
     std::function<void(const QString&)> showMessage;
+    // How long a search runs before its progress window shows.
+    std::chrono::milliseconds searchProgressDelay{500};
 };
 
 // The one window: its components at their fixed places, the wiring of their events to the region
@@ -126,12 +130,14 @@ private:
     // the user, from the watcher's timer. Work that keeps the engine's state busy across the
     // event loop must hold the follow-up back here until it ends.
     void applySourceChanges();
+    std::optional<std::int64_t> runSearch(const SearchScan& scan, std::int64_t restOfFile) override;
 
     void showMessageText(const QString& text);
 
     TForm1Hooks m_hooks;
     RegionEngine m_engine;
     SourceWatcher* m_sourceWatcher = nullptr;
+    BackgroundSearch m_search;
     bool m_created = false;
     bool m_shown = false;
     // Runs keepDesignedSize once the window system has told everything about a change: a window
@@ -140,6 +146,10 @@ private:
     // The frame as last seen in the normal state; null until the window has been shown in it.
     QRect m_normalFrame;
     bool m_closed = false;
+    // A close asked for while a search ran: the search is cancelled and the window closes after.
+    bool m_closeAfterSearch = false;
+    // A change of the open file seen while a search ran: applied after it.
+    bool m_followAfterSearch = false;
 };
 
 }  // namespace tarvel

@@ -3,6 +3,7 @@
 #include "EngineFixture.h"
 #include "FileIo.h"
 #include "ForwardSearch.h"
+#include "SearchSource.h"
 #include "UserMessages.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iostream>
 #include <random>
 #include <string>
 #include <string_view>
@@ -199,6 +201,35 @@ TEST_F(SearchBtnClickTest, WithoutAnOpenFileNothingHappensAtAll) {
     EXPECT_EQ(state().RegionOffset, 0);
 }
 
+// A window that cancels every search as soon as it starts, as the user's "Отмена" does.
+class CancellingWindow : public test::RecordingWindow {
+public:
+    std::optional<std::int64_t> runSearch(const SearchScan& scan,
+                                          std::int64_t restOfFile) override {
+        log.push_back("search of " + std::to_string(restOfFile));
+        SearchControl control;
+        control.cancelRequested = true;
+        return scan(control);
+    }
+};
+
+TEST(SearchBtnClickCancel, ACancelledSearchChangesNothingAndSaysNothing) {
+    TempDir dir;
+    CancellingWindow window;
+    RegionEngine engine(window);
+    engine.adoptWorkBuffer(AllocateWorkBuffer());
+    engine.fileName().userEdit(dir.write("source", withText(patternBytes(5000), 4500, "needle")));
+    engine.offsetEdit().setValue(1000);
+    window.clearLog();
+    engine.SearchBtnClick(std::string("needle"));
+    EXPECT_EQ(window.log, (std::vector<std::string>{"busy", "search of 4000", "idle"}));
+    EXPECT_EQ(engine.state().RegionOffset, 1000);
+    EXPECT_EQ(engine.state().RegionSize, 1000);
+    EXPECT_EQ(engine.offsetEdit().text(), "1000");
+    EXPECT_FALSE(engine.searchRunning());
+    engine.closeSource();
+}
+
 // An open file that the scan reads; closed at the end.
 class ReadOnlyFile {
 public:
@@ -289,6 +320,18 @@ TEST(FindForwardTest, FindsAnOccurrenceAtEveryPlaceAroundThePassBoundaries) {
     }
 }
 
+TEST(FindForwardTest, StopsWhenAskedAndTellsHowFarItWent) {
+    TempDir dir;
+    const std::string path = dir.write("source", std::string(100'000, 'x'));
+    ReadOnlyFile file(path);
+    std::vector<char> buffer(4096);
+    SearchControl control;
+    EXPECT_EQ(FindForward(file.handle(), 300, "needle", buffer.data(), 4096, &control), -1);
+    EXPECT_EQ(control.searched.load(), 100'000 - 300);
+    control.cancelRequested = true;
+    EXPECT_EQ(FindForward(file.handle(), 0, "xxx", buffer.data(), 4096, &control), SearchCancelled);
+}
+
 TEST(FindForwardTest, AFailedReadFindsNothing) {
     char buffer[16];
     EXPECT_EQ(FindForward(-1, 0, "abc", buffer, std::int64_t{16}), -1);
@@ -347,6 +390,76 @@ TEST(FindForwardTest, EqualsASearchOfTheWholeRestOfTheFile) {
     // Both outcomes must have been exercised for the comparison to mean anything.
     EXPECT_GT(found, 100);
     EXPECT_GT(missed, 50);
+}
+
+}  // namespace
+}  // namespace tarvel
+
+namespace tarvel {
+namespace {
+
+// A file source that counts the bytes it reads.
+class CountingSource : public FileSearchSource {
+public:
+    using FileSearchSource::FileSearchSource;
+    std::int64_t read(std::int64_t offset, char* buffer, std::int64_t count) override {
+        const std::int64_t got = FileSearchSource::read(offset, buffer, count);
+        bytesRead += std::max<std::int64_t>(got, 0);
+        return got;
+    }
+    std::int64_t bytesRead = 0;
+};
+
+// Holes of a sparse file are skipped, yet an occurrence that reaches into a hole where the text
+// has blanks at that end is found, as in a search that reads every zero byte.
+TEST(FindForwardTest, SkipsHolesAndFindsOccurrencesAtTheirEdges) {
+    constexpr std::int64_t MiB = 1 << 20;
+    // Data at [0, 4 KiB), a hole to 2 MiB, data at [2 MiB, 2 MiB + 4 KiB), a hole to 4 MiB.
+    std::string bytes(static_cast<std::size_t>(4 * MiB), '\0');
+    const auto put = [&](std::int64_t at, std::string_view text) {
+        bytes.replace(static_cast<std::size_t>(at), text.size(), text);
+    };
+    put(0, std::string(4096, '.'));
+    put(2 * MiB, std::string(4096, '.'));
+    put(4096 - 2, "ab");
+    put(2 * MiB, "cd");
+    put(2 * MiB + 4096 - 2, "ef");
+    TempDir dir;
+    const std::string path = dir.file("sparse");
+    {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, 4 * MiB), 0);
+        for (const std::int64_t at : {std::int64_t{0}, 2 * MiB}) {
+            ASSERT_EQ(::pwrite(fd, bytes.data() + at, 4096, at), 4096);
+        }
+        ::close(fd);
+    }
+    struct Case {
+        std::string_view pattern;
+        std::int64_t from;
+    };
+    const Case cases[] = {
+        {"ab", 0},        {"ab   ", 0},     {"b      ", 4000}, {"  cd", 100}, {"  cd..", 5000},
+        {"ef    ", 4096}, {"ef ", 2 * MiB}, {"zz", 0},         {" c", 4096},  {"x", 0},
+    };
+    ReadOnlyFile file(path);
+    const bool fileHasHoles = ::lseek(file.handle(), 0, SEEK_HOLE) < 4 * MiB;
+    std::vector<char> buffer(static_cast<std::size_t>(WorkBufferSize));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.pattern));
+        CountingSource source(file.handle());
+        EXPECT_EQ(FindForward(source, c.from, c.pattern, buffer.data(), WorkBufferSize),
+                  naiveFind(bytes, c.from, c.pattern));
+        if (fileHasHoles) {
+            EXPECT_LE(source.bytesRead, 2 * 4096);
+        }
+    }
+    if (!fileHasHoles) {
+        std::cout << "the temporary folder keeps no holes: only the results were checked\n";
+    }
+    // A text of blanks only occurs in any hole and is looked for in every byte.
+    EXPECT_EQ(findInFile(path, 100, "    ", 4096), 4096);
 }
 
 }  // namespace

@@ -1,0 +1,183 @@
+// The search as the window runs it: on a worker thread, with a progress window once it has taken
+// long, from which the user can cancel it. A gated reader holds the search's reads until the test
+// lets them go, so a small file stands for a long search and no test waits on the clock.
+#include "RegionView.h"
+#include "SearchProgressDialog.h"
+#include "SearchSource.h"
+#include "SpinEdit.h"
+#include "WindowFixture.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace tarvel {
+namespace {
+
+// Holds every read until it is opened.
+class Gate {
+public:
+    void close() {
+        std::lock_guard lock(m_mutex);
+        m_open = false;
+    }
+    void open() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_open = true;
+        }
+        m_opened.notify_all();
+    }
+    void wait() {
+        std::unique_lock lock(m_mutex);
+        m_opened.wait(lock, [this] { return m_open; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_opened;
+    bool m_open = false;
+};
+
+class GatedSource : public SearchSource {
+public:
+    GatedSource(int handle, Gate& gate) : m_file(handle), m_gate(gate) {}
+    std::int64_t read(std::int64_t offset, char* buffer, std::int64_t count) override {
+        m_gate.wait();
+        return m_file.read(offset, buffer, count);
+    }
+    std::int64_t dataFrom(std::int64_t offset) override { return m_file.dataFrom(offset); }
+    std::int64_t holeFrom(std::int64_t offset) override { return m_file.holeFrom(offset); }
+
+private:
+    FileSearchSource m_file;
+    Gate& m_gate;
+};
+
+// What the window shows of the region and its fields.
+struct Shown {
+    QString offset, size, offsetLabel, sizeLabel;
+    QByteArray view;
+    std::int64_t regionOffset, regionSize;
+    bool operator==(const Shown&) const = default;
+};
+
+class SearchWindow : public test::WindowFixture {
+protected:
+    void SetUp() override {
+        WindowFixture::SetUp();
+        TForm1Hooks hooks = recordingHooks();
+        hooks.searchProgressDelay = std::chrono::milliseconds(0);
+        w = std::make_unique<TForm1>(hooks);
+        w->show();
+        w->engine().setSearchSourceFactory(
+            [this](int handle) { return std::make_unique<GatedSource>(handle, gate); });
+        QByteArray bytes = letters(50'000);
+        bytes.replace(30'000, 6, "needle");
+        w->engine().fileName().userEdit(
+            QFile::encodeName(writeFile(QStringLiteral("source"), bytes)).toStdString());
+        w->engine().offsetEdit().setValue(1000);
+    }
+
+    Shown shown() const {
+        const std::string_view view = w->Memo1->bytes();
+        return {w->OffsetEdit->lineEdit()->text(),
+                w->SizeEdit->lineEdit()->text(),
+                w->OffsetLabel->text(),
+                w->SizeLabel->text(),
+                QByteArray(view.data(), static_cast<qsizetype>(view.size())),
+                w->engine().state().RegionOffset,
+                w->engine().state().RegionSize};
+    }
+
+    // Clicks "Найти" for `text`; once the progress window is up, `whileShown` runs with it and
+    // the gate opens. Gives whether the progress window showed.
+    bool search(const QString& text, const std::function<void(SearchProgressDialog&)>& whileShown) {
+        w->SearchEdit->setText(text);
+        gate.close();
+        bool showed = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* dialog =
+                    qobject_cast<SearchProgressDialog*>(QApplication::activeModalWidget());
+                dialog != nullptr && dialog->isVisible()) {
+                showed = true;
+                poll.stop();
+                whileShown(*dialog);
+                gate.open();
+            }
+        });
+        poll.start(5);
+        // Should the progress window never show, the search still ends.
+        QTimer::singleShot(5000, &poll, [this] { gate.open(); });
+        QTest::mouseClick(w->SearchBtn, Qt::LeftButton);
+        return showed;
+    }
+
+    Gate gate;
+    std::unique_ptr<TForm1> w;
+};
+
+TEST_F(SearchWindow, CancelledSearchChangesNothingAndSaysNothing) {
+    const Shown before = shown();
+    for (const char* how : {"Esc", "Отмена"}) {
+        SCOPED_TRACE(how);
+        const bool showed = search(QStringLiteral("needle"), [&](SearchProgressDialog& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), QCoreApplication::applicationName());
+            EXPECT_EQ(dialog.findChild<QLabel*>()->text(), QString::fromUtf8("Поиск строки..."));
+            EXPECT_TRUE(w->engine().searchRunning());
+            ASSERT_NE(QApplication::overrideCursor(), nullptr);
+            EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+            if (QString(how) == "Esc") {
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+            } else {
+                auto* cancel = dialog.findChild<QPushButton*>();
+                EXPECT_EQ(cancel->text(), QString::fromUtf8(how));
+                QTest::mouseClick(cancel, Qt::LeftButton);
+            }
+        });
+        EXPECT_TRUE(showed);
+        EXPECT_TRUE(shown() == before);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_FALSE(w->engine().searchRunning());
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}
+
+TEST_F(SearchWindow, FinishedSearchShowsItsResultAsTheWindowsOwnSearchDid) {
+    EXPECT_TRUE(search(QStringLiteral("needle"), [](SearchProgressDialog&) {}));
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(w->engine().state().RegionOffset, 30'000);
+    EXPECT_EQ(w->OffsetEdit->lineEdit()->text(), QStringLiteral("30000"));
+    EXPECT_EQ(w->OffsetLabel->text(), QStringLiteral("(Hex : 00007530)"));
+    EXPECT_EQ(w->Memo1->bytes().substr(0, 6), "needle");
+
+    const Shown before = shown();
+    EXPECT_TRUE(search(QStringLiteral("absent"), [](SearchProgressDialog&) {}));
+    EXPECT_EQ(messages, QStringList{QString::fromUtf8("Строка не найдена !")});
+    EXPECT_TRUE(shown() == before);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(SearchWindow, ClosingTheWindowDuringASearchStopsTheSearchFirst) {
+    EXPECT_TRUE(search(QStringLiteral("needle"), [&](SearchProgressDialog&) {
+        w->close();
+        // Still open: the search's worker holds the work buffer.
+        EXPECT_TRUE(w->isVisible());
+    }));
+    QTRY_VERIFY(!w->isVisible());
+    EXPECT_EQ(w->engine().state().WorkBuffer, nullptr);
+    EXPECT_FALSE(w->engine().state().FileOpened);
+}
+
+}  // namespace
+}  // namespace tarvel

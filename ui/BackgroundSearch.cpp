@@ -1,0 +1,86 @@
+#include "BackgroundSearch.h"
+
+#include "SearchProgressDialog.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include <atomic>
+#include <exception>
+#include <thread>
+
+namespace tarvel {
+
+namespace {
+
+// How often the progress window shows how far the scan has gone.
+constexpr std::chrono::milliseconds ProgressTick{50};
+
+}  // namespace
+
+void BackgroundSearch::cancel() {
+    if (m_control != nullptr) {
+        m_control->cancelRequested.store(true);
+    }
+}
+
+std::optional<std::int64_t> BackgroundSearch::run(const WindowPort::SearchScan& scan,
+                                                  std::int64_t restOfFile) {
+    SearchControl control;
+    m_control = &control;
+    QEventLoop loop;
+    std::int64_t result = -1;
+    std::exception_ptr error;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        try {
+            result = scan(control);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done.store(true);
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+
+    // The user's input is held back, not dropped: it arrives once the search has ended.
+    QTimer::singleShot(m_progressDelay, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!done.load()) {
+        SearchProgressDialog dialog(m_window);
+        QObject::connect(&dialog, &QDialog::rejected, &loop, [&] {
+            cancel();
+            loop.quit();
+        });
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, &dialog, [&] {
+            const auto searched = static_cast<double>(control.searched.load());
+            dialog.setShare(restOfFile > 0 ? searched / static_cast<double>(restOfFile) : 1.0);
+        });
+        tick.start(ProgressTick);
+        dialog.show();
+        // Once cancelled, the dialog is gone and the main window takes input again, so the
+        // input waits for the scan's last pass as it did before the dialog showed.
+        while (!done.load()) {
+            const int exit =
+                loop.exec(control.cancelRequested.load() ? QEventLoop::ExcludeUserInputEvents
+                                                         : QEventLoop::AllEvents);
+            // Once the application is quitting, no event loop runs any more: stop the scan and
+            // wait for it right here.
+            if (exit < 0) {
+                cancel();
+                break;
+            }
+        }
+    }
+    worker.join();
+    m_control = nullptr;
+    if (error) {
+        std::rethrow_exception(error);
+    }
+    if (control.cancelRequested.load() || result == SearchCancelled) {
+        return std::nullopt;
+    }
+    return result;
+}
+
+}  // namespace tarvel

@@ -1,0 +1,47 @@
+#include "SearchProgressDialog.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarvel {
+
+SearchProgressDialog::SearchProgressDialog(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QCoreApplication::applicationName());
+    setWindowModality(Qt::ApplicationModal);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    auto* label = new QLabel(QString::fromUtf8("Поиск строки..."), this);
+    m_bar = new QProgressBar(this);
+    m_bar->setRange(0, 100);
+    m_bar->setValue(0);
+    m_bar->setMinimumWidth(300);
+    auto* cancel = new QPushButton(QString::fromUtf8("Отмена"), this);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cancel);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(label);
+    layout->addWidget(m_bar);
+    layout->addLayout(buttons);
+    setFixedSize(sizeHint());
+}
+
+void SearchProgressDialog::setShare(double share) {
+    m_bar->setValue(static_cast<int>(std::floor(std::clamp(share, 0.0, 1.0) * 100)));
+}
+
+int SearchProgressDialog::percent() const {
+    return m_bar->value();
+}
+
+}  // namespace tarvel
