@@ -53,6 +53,20 @@ inline std::uint64_t candidatesSse2(const char* at, const FilterByte& a, const F
 
 std::int64_t filterPairSse2(const char* bytes, std::int64_t p, std::int64_t lastStart,
                             const FilterByte& a, const FilterByte& b, std::uint64_t& mask) {
+    // The rarest byte alone first, 64 positions at a time; the pair only where it occurs. The
+    // rarest byte is never a blank (a blank ranks below every other byte), so it needs no mask.
+    const __m128i rare = _mm_set1_epi8(static_cast<char>(a.value));
+    for (; p + 63 <= lastStart; p += 64) {
+        const auto* at = reinterpret_cast<const __m128i*>(bytes + p + a.at);
+        const __m128i any =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(_mm_loadu_si128(at), rare),
+                                      _mm_cmpeq_epi8(_mm_loadu_si128(at + 1), rare)),
+                         _mm_or_si128(_mm_cmpeq_epi8(_mm_loadu_si128(at + 2), rare),
+                                      _mm_cmpeq_epi8(_mm_loadu_si128(at + 3), rare)));
+        if (_mm_movemask_epi8(any) != 0) {
+            break;
+        }
+    }
     for (; p + 31 <= lastStart; p += 32) {
         mask = candidatesSse2(bytes + p, a, b) | candidatesSse2(bytes + p + 16, a, b) << 16;
         if (mask != 0) {
@@ -110,6 +124,19 @@ __attribute__((target("avx2"))) std::int64_t filterPairAvx2(const char* bytes, s
                      _mm256_set1_epi8(static_cast<char>(a.value)),
                      _mm256_set1_epi8(static_cast<char>(b.orMask)),
                      _mm256_set1_epi8(static_cast<char>(b.value))};
+    // The rarest byte alone first, 128 positions at a time; the pair only where it occurs. The
+    // rarest byte is never a blank (a blank ranks below every other byte), so it needs no mask.
+    for (; p + 127 <= lastStart; p += 128) {
+        const auto* at = reinterpret_cast<const __m256i*>(bytes + p + a.at);
+        const __m256i any = _mm256_or_si256(
+            _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_loadu_si256(at), v.valueA),
+                            _mm256_cmpeq_epi8(_mm256_loadu_si256(at + 1), v.valueA)),
+            _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_loadu_si256(at + 2), v.valueA),
+                            _mm256_cmpeq_epi8(_mm256_loadu_si256(at + 3), v.valueA)));
+        if (!_mm256_testz_si256(any, any)) {
+            break;
+        }
+    }
     // Two blocks share one branch, as a block with a candidate is rare.
     for (; p + 63 <= lastStart; p += 64) {
         const __m256i low = candidatesAvx2(bytes + p, a, b, v);
