@@ -30,6 +30,7 @@ int runMemoryMode(const std::vector<std::string>& args);
 int runMemoryNoFileMode(const std::vector<std::string>& args);
 int runStartupMode(const std::vector<std::string>& args);
 int runStartupBareMode(const std::vector<std::string>& args);
+int runSearchLatencyMode(const std::vector<std::string>& args);
 
 // Runs the mode of `modes` that argv[1] names and gives its exit code; nothing when argv names
 // no mode.

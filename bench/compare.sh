@@ -5,7 +5,9 @@
 #             tarvel-bench refresh   vs  tarvel-bench plaintext (stock QPlainTextEdit)
 #                                        for text with short lines and for one without line breaks,
 #                                        and for Russian text in UTF-8 read as UTF-8
-#   search    tarvel-bench search    vs  grep -F -a -b -o -m1   (1 GiB file, only match near its end)
+#   search    bench/search-matrix.sh: tarvel-bench search vs rg, grep and cat for every kind of
+#             search text, 1 GiB files, only match near the end; and a 64 GiB sparse file
+#   search-latency  the window's event loop while it searches 1 GiB: longest wait between turns
 #   save      tarvel-bench save      vs  dd skip/count in bytes, conv=fdatasync (a 10,000,000-byte
 #                                        region; both wait until the bytes are on the disk)
 #   memory    tarvel-bench memory    vs  tarvel-bench memory-nofile (peak resident set, VmHWM),
@@ -202,10 +204,11 @@ faster_row "refresh vs QPlainTextEdit, UTF-8 Russian" \
 faster_row "refresh vs QPlainTextEdit, no line break" \
     "$(median "${refresh_flat[@]}")" "$(median "${plain_flat[@]}")" 1000
 
-echo "search and save ..." >&2
-read -r t p < <(compare_medians "$bench" search "$search_file" "$needle" -- \
-    grep -F -a -b -o -m1 -- "$needle" "$search_file")
-ratio_row "search 1 GiB vs grep" "$t" "$p" 1.0
+echo "save and the window during a search ..." >&2
+# The progress window shows after 100 ms instead of 500, so that it is measured too.
+wait_ms=$(result_of "$bench" search-latency "$search_file" "$needle" 100)
+row "window's longest wait while searching" "$(ms "$wait_ms")" "" "" "< 100 ms" \
+    "$(awk -v w="$wait_ms" 'BEGIN { print (w < 100) ? "ok" : "MISSED" }')"
 read -r t p < <(compare_medians "$bench" save "$save_file" "$save_offset" "$save_size" \
     "$work/tarvel.out" -- \
     dd if="$save_file" of="$work/dd.out" bs=1M iflag=skip_bytes,count_bytes \
@@ -268,8 +271,14 @@ row "offset step, 3 refreshes of ~10 MB" "$step ms" "" \
     "$(awk -v s="$step" 'BEGIN { printf "%.0f%% of 100 ms", s }')" "< 100 ms" \
     "$(awk -v s="$step" 'BEGIN { print (s < 100) ? "ok" : "MISSED" }')"
 
+# The search matrix makes its own files; these are no longer needed.
+rm -f "$search_file" "$save_file" "$lines_file" "$flat_file" "$russian_file"
+echo "search matrix (about five minutes) ..." >&2
+"$(dirname "$0")/search-matrix.sh" "$1" 5 >"$work/matrix.txt"
+
 echo
 echo "medians of runs taken in turn, page cache warm, offscreen; $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
 printf '%-40s %13s %13s %16s %11s  %s\n' measure tarvel peer result target ""
 cat "$rows"
 echo "(QPlainTextEdit without line breaks: one process, median of its $flat_runs)"
+cat "$work/matrix.txt"

@@ -22,8 +22,8 @@ const ProcessMode Modes[] = {
     {"pread", "FILE OFFSET SIZE", tarvel::bench::runPreadMode},
 };
 
-const char* const GuiModes[] = {"refresh",       "plaintext", "memory",
-                                "memory-nofile", "startup",   "startup-bare"};
+const char* const GuiModes[] = {"refresh", "plaintext",    "memory",        "memory-nofile",
+                                "startup", "startup-bare", "search-latency"};
 
 bool namesGuiMode(int argc, char** argv) {
     if (argc < 2) {

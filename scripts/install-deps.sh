@@ -21,6 +21,7 @@ test_packages=(
     clang libclang-rt-14-dev llvm
     dpkg-dev desktop-file-utils appstream lintian
     xvfb openbox libxcb1-dev
+    ripgrep
 )
 
 case "${1:-run}" in

@@ -1,0 +1,71 @@
+// tarvel-bench search-latency FILE TEXT [DELAY_MS]: the window's own search from offset 0,
+// offscreen, while a timer that asks to fire every millisecond and repaint the view measures how
+// long the window's event loop waits between two of its turns. DELAY_MS is how long the search
+// runs before its progress window shows (500 in the program); a shorter one lets the search of a
+// file in the page cache reach that window too. Prints the longest wait in milliseconds.
+#include "BenchForm.h"
+#include "OffscreenApp.h"
+#include "PaintCounter.h"
+#include "ProcessModes.h"
+#include "RegionView.h"
+#include "SearchProgressDialog.h"
+#include "TForm1.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <iostream>
+
+namespace tarvel::bench {
+
+int runSearchLatencyMode(const std::vector<std::string>& args) {
+    const std::string& file = args[0];
+    const std::string& text = args[1];
+    OffscreenApp app;
+    TForm1Hooks hooks = benchFormHooks();
+    if (args.size() > 2) {
+        hooks.searchProgressDelay = std::chrono::milliseconds(std::stoll(args[2]));
+    }
+    TForm1 form(hooks);
+    showBenchForm(form);
+    openRegion(form.engine(), file, 0, 1000);
+    form.SearchEdit->setText(QString::fromStdString(text));
+    QCoreApplication::processEvents();
+
+    QElapsedTimer clock;
+    qint64 lastTurn = 0;
+    qint64 longestWait = 0;
+    int turns = 0;
+    bool progressShown = false;
+    PaintCounter viewPaints(form.Memo1->viewport());
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longestWait = std::max(longestWait, now - lastTurn);
+        lastTurn = now;
+        ++turns;
+        form.Memo1->viewport()->update();
+        progressShown =
+            progressShown || qobject_cast<SearchProgressDialog*>(QApplication::activeModalWidget());
+    });
+    tick.start(1);
+    clock.start();
+    form.SearchBtn->click();
+    const qint64 searchTime = clock.nsecsElapsed();
+    longestWait = std::max(longestWait, searchTime - lastTurn);
+    tick.stop();
+
+    std::cerr << "search " << searchTime / 1'000'000 << " ms, found at "
+              << form.engine().state().RegionOffset << ", " << turns << " turns of the loop, "
+              << viewPaints.take() << " paints of the view, progress window "
+              << (progressShown ? "shown" : "not shown") << '\n';
+    std::cout << static_cast<double>(longestWait) / 1e6 << '\n';
+    app.quickExit(0);
+}
+
+}  // namespace tarvel::bench
