@@ -4,6 +4,7 @@
 #include "RegionView.h"
 #include "SearchProgressDialog.h"
 #include "SearchSource.h"
+#include "SourceWatcher.h"
 #include "SpinEdit.h"
 #include "WindowFixture.h"
 
@@ -166,6 +167,21 @@ TEST_F(SearchWindow, FinishedSearchShowsItsResultAsTheWindowsOwnSearchDid) {
     EXPECT_EQ(messages, QStringList{QString::fromUtf8("Строка не найдена !")});
     EXPECT_TRUE(shown() == before);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(SearchWindow, AChangeOfTheFileDuringASearchIsAppliedAfterIt) {
+    EXPECT_TRUE(search(QStringLiteral("needle"), [&](SearchProgressDialog&) {
+        QFile file(m_dir.filePath(QStringLiteral("source")));
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(letters(1000));
+        file.close();
+        // Long enough for the watcher to notice and call back, which must wait.
+        QTest::qWait(3 * SourceWatcher::IntervalMs);
+        EXPECT_EQ(w->FileSizeEdit->text(), QStringLiteral("50000"));
+        EXPECT_TRUE(w->engine().searchRunning());
+    }));
+    EXPECT_EQ(w->engine().state().RegionOffset, 30'000);
+    QTRY_COMPARE(w->FileSizeEdit->text(), QStringLiteral("51000"));
 }
 
 TEST_F(SearchWindow, ClosingTheWindowDuringASearchStopsTheSearchFirst) {
