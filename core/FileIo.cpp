@@ -164,6 +164,30 @@ std::int64_t readAt(int handle, std::int64_t offset, char* buffer, std::int64_t 
     return done;
 }
 
+std::int64_t nextData(int handle, std::int64_t offset) {
+    const off_t data = ::lseek(handle, static_cast<off_t>(offset), SEEK_DATA);
+    if (data >= 0) {
+        return data;
+    }
+    if (errno != ENXIO) {
+        return offset;
+    }
+    // No data at or after the offset: a hole runs to the end, or the offset is past the end.
+    struct stat st {};
+    if (::fstat(handle, &st) != 0) {
+        return offset;
+    }
+    return st.st_size > offset ? std::int64_t{st.st_size} : offset;
+}
+
+std::optional<std::int64_t> nextHole(int handle, std::int64_t offset) {
+    const off_t hole = ::lseek(handle, static_cast<off_t>(offset), SEEK_HOLE);
+    if (hole < offset) {
+        return std::nullopt;
+    }
+    return hole;
+}
+
 std::int64_t writeAll(int handle, const char* buffer, std::int64_t count) {
     std::int64_t done = 0;
     while (done < count) {

@@ -81,6 +81,14 @@ int openReadOnly(const std::string& name);
 // Returns the number of bytes read (0 at or past the end), or -1 on failure.
 std::int64_t readAt(int handle, std::int64_t offset, char* buffer, std::int64_t count);
 
+// Where the holes of a sparse file are, by lseek's SEEK_DATA and SEEK_HOLE. `nextData`: the first
+// offset at or after `offset` that is not in a hole; the file's size when a hole runs from there
+// to the end; `offset` itself when it lies at or past the end or the file system cannot tell.
+// `nextHole`: the first offset at or after `offset` where a hole begins, the file's size when
+// none does (the end counts as one); nothing when the file system cannot tell.
+std::int64_t nextData(int handle, std::int64_t offset);
+std::optional<std::int64_t> nextHole(int handle, std::int64_t offset);
+
 // Writes all `count` bytes; returns the number written, which is short only on failure.
 std::int64_t writeAll(int handle, const char* buffer, std::int64_t count);
 
