@@ -142,7 +142,7 @@ private:
     bool m_shown = false;
     // Runs keepDesignedSize once the window system has told everything about a change: a window
     // manager may report the new size before the new state.
-    QTimer* m_sizeCheck;
+    QTimer* m_sizeCheck = nullptr;
     // The frame as last seen in the normal state; null until the window has been shown in it.
     QRect m_normalFrame;
     bool m_closed = false;
