@@ -96,6 +96,10 @@ void LineIndex::build(std::string_view text, bool countLeads) {
     const char* p = m_text.data();
     const std::size_t n = m_text.size();
     std::size_t continuations = 0;
+    m_notNarrow.assign(countLeads ? n / 2048 + 1 : 0, 0);
+    auto markNotNarrow = [&](std::size_t pos) {
+        m_notNarrow[pos / 2048] |= std::uint64_t{1} << (pos / 32 % 64);
+    };
     std::size_t i = 0;
     for (; i + 32 <= n; i += 32) {
         Block low;
@@ -113,6 +117,28 @@ void LineIndex::build(std::string_view text, bool countLeads) {
             const Block highCont = (high & 0xC0) == 0x80;
             std::memcpy(conts.data(), &lowCont, 16);
             std::memcpy(conts.data() + 2, &highCont, 16);
+            // A byte of 0xE0 or more, 0xC0 or 0xC1 starts no narrow character; otherwise exactly
+            // the bytes after a byte of 0xC2 or more must be continuation bytes.
+            Block lowPrev;
+            Block highPrev;
+            std::memcpy(&highPrev, p + i + 15, 16);
+            if (i > 0) {
+                std::memcpy(&lowPrev, p + i - 1, 16);
+            } else {
+                std::array<char, 16> first{'\n'};
+                std::memcpy(first.data() + 1, p, 15);
+                std::memcpy(&lowPrev, first.data(), 16);
+            }
+            const auto lowBad =
+                (low >= 0xE0) | ((low & 0xFE) == 0xC0) | (lowCont ^ (lowPrev >= 0xC2));
+            const auto highBad =
+                (high >= 0xE0) | ((high & 0xFE) == 0xC0) | (highCont ^ (highPrev >= 0xC2));
+            const auto bad = lowBad | highBad;
+            std::array<std::uint64_t, 2> badWords;
+            std::memcpy(badWords.data(), &bad, 16);
+            if ((badWords[0] | badWords[1]) != 0) {
+                markNotNarrow(i);
+            }
         }
         if ((words[0] | words[1] | words[2] | words[3]) != 0) {
             std::size_t before = continuations;
@@ -136,10 +162,33 @@ void LineIndex::build(std::string_view text, bool countLeads) {
         if (c == '\n' || c == '\r' || c == '\t') {
             noteControl(i, continuations);
         }
-        continuations += countLeads && (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+        const auto b = static_cast<unsigned char>(c);
+        const bool continuation = (b & 0xC0) == 0x80;
+        const bool afterLead = i > 0 && static_cast<unsigned char>(p[i - 1]) >= 0xC2;
+        continuations += countLeads && continuation;
+        if (countLeads && (b >= 0xE0 || b == 0xC0 || b == 0xC1 || continuation != afterLead)) {
+            markNotNarrow(i);
+        }
+    }
+    // A lead byte at the very end is cut short.
+    if (countLeads && n > 0 && static_cast<unsigned char>(p[n - 1]) >= 0xC2) {
+        markNotNarrow(n - 1);
     }
     endLine(n, continuations);
     m_lineCount = m_line + 1;
+}
+
+bool LineIndex::narrowUtf8(std::size_t from, std::size_t to) const {
+    if (from >= to) {
+        return true;
+    }
+    for (std::size_t block = from / 32; block <= (to - 1) / 32; ++block) {
+        if (block / 64 >= m_notNarrow.size() ||
+            (m_notNarrow[block / 64] >> (block % 64) & 1) != 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::size_t LineIndex::linesIn(std::size_t c) const {

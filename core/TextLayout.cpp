@@ -96,8 +96,7 @@ bool TextLayout::measureChunkFits(std::size_t c) const {
     // one check of the whole chunk saves one of every line.
     const std::size_t end = c + 1 < chunks.size() ? chunks[c + 1].offset : text().size();
     return m_decoder.isUtf8() && chunk.widestLeads <= m_columns &&
-           end - chunk.offset <= LongLineBytes &&
-           isNarrowUtf8(text().data() + chunk.offset, end - chunk.offset);
+           end - chunk.offset <= LongLineBytes && m_lines.narrowUtf8(chunk.offset, end);
 }
 
 // The shape of a line that is not a long one, from its bytes; a long line's from its record.
