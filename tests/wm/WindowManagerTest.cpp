@@ -177,19 +177,19 @@ TEST_F(WindowManager, MaximisingIsOfferedAndTheNormalWindowKeepsItsSize) {
 }
 
 TEST_F(WindowManager, AWindowClosedMaximisedReopensMaximised) {
-    QPoint normalPlace;
     {
         const auto w = makeWindow();
         showManaged(*w);
         w->move(300, 200);
         ASSERT_TRUE(QTest::qWaitFor([&] { return w->pos() == QPoint(300, 200); }, 5000));
-        normalPlace = w->pos();
         requestMaximised(*w, true);
         ASSERT_TRUE(settles([&] { return w->isMaximized() && w->width() > kDesigned.width(); }));
         w->close();
     }
     QSettings stored(FormStorage::fileName(), QSettings::IniFormat);
     EXPECT_EQ(stored.value(QStringLiteral("TForm1/ShowCmd")).toString(), QStringLiteral("3"));
+    EXPECT_TRUE(stored.value(QStringLiteral("TForm1/NormPos")).toString().startsWith("300,200,"))
+        << "the normal place, not the maximised one";
 
     const auto w = makeWindow();
     showManaged(*w);
@@ -197,7 +197,8 @@ TEST_F(WindowManager, AWindowClosedMaximisedReopensMaximised) {
         settles([&] { return w->isMaximized() && serverSize(*w).width() > kDesigned.width(); }));
     requestMaximised(*w, false);
     EXPECT_TRUE(settles([&] { return !w->isMaximized() && serverSize(*w) == kDesigned; }));
-    EXPECT_EQ(w->pos(), normalPlace) << "back at its last normal place";
+    // Where a window first shown maximised goes when it is restored is openbox's choice: it
+    // is not always the place that the window was created at.
 }
 
 }  // namespace
