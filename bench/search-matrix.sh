@@ -106,15 +106,7 @@ sparse_at=$((sparse_size - 4096))
 truncate -s "$sparse_size" "$sparse"
 printf '%s' "$ordinary" | dd of="$sparse" bs=4096 seek=$((sparse_at / 4096)) conv=notrunc status=none
 
-# Microseconds that one run of the command takes, its output kept in a file rather than
-# /dev/null (grep skips work when it sees its output thrown away).
-time_us() {
-    local start end
-    start=$(date +%s%N)
-    "$@" >"$work/out.txt"
-    end=$(date +%s%N)
-    echo $(((end - start) / 1000))
-}
+. "$(dirname "$0")/timing.sh"
 time_cat_us() {
     local start end
     start=$(date +%s%N)
@@ -123,7 +115,7 @@ time_cat_us() {
     echo $(((end - start) / 1000))
 }
 median_ms() {  # of microsecond values
-    printf '%s\n' "$@" | sort -g | sed -n "$((($# + 1) / 2))p" | awk '{ printf "%.0f", $1 / 1000 }'
+    median "$@" | awk '{ printf "%.0f", $1 / 1000 }'
 }
 # ripgrep takes only UTF-8 after -F: other texts go to it as a regular expression of their bytes,
 # which it searches as the same literal.

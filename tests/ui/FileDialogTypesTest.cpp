@@ -3,17 +3,16 @@
 #include "NameOnlyIconProvider.h"
 #include "SaveDialog.h"
 
+#include "ModalDialog.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
-
-#include <functional>
 
 namespace tarvel {
 namespace {
@@ -55,23 +54,14 @@ TEST(SaveDialogShown, TypesFilesByNameAndDoesNotAskBeforeReplacing) {
     SaveDialog saveDialog;
     saveDialog.FileName = dir.filePath("Brinde.txt");
     bool seen = false;
-    // Answers the modal dialog from inside its own event loop.
-    std::function<void(int)> answer = [&](int triesLeft) {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            if (triesLeft > 0) {
-                QTimer::singleShot(20, [&answer, triesLeft] { answer(triesLeft - 1); });
-            }
-            return;
-        }
+    answerModalDialog<QFileDialog>([&](QFileDialog& dialog) {
         seen = true;
-        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
-        EXPECT_TRUE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
-        EXPECT_NE(dynamic_cast<const NameOnlyIconProvider*>(dialog->iconProvider()), nullptr);
-        EXPECT_EQ(dialog->selectedFiles(), QStringList{dir.filePath("Brinde.txt")});
-        static_cast<QDialog*>(dialog)->accept();
-    };
-    QTimer::singleShot(0, [&answer] { answer(100); });
+        EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_TRUE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
+        EXPECT_NE(dynamic_cast<const NameOnlyIconProvider*>(dialog.iconProvider()), nullptr);
+        EXPECT_EQ(dialog.selectedFiles(), QStringList{dir.filePath("Brinde.txt")});
+        static_cast<QDialog&>(dialog).accept();
+    });
     EXPECT_EQ(saveDialog.Execute(nullptr), dir.filePath("Brinde.txt"));
     EXPECT_TRUE(seen);
 }

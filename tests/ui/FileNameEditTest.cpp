@@ -4,6 +4,7 @@
 #include "NameOnlyIconProvider.h"
 
 #include "FileNameFieldModel.h"
+#include "ModalDialog.h"
 
 #include <QApplication>
 #include <QFile>
@@ -11,7 +12,6 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -182,29 +182,20 @@ TEST(FileNameEditDialog, IsAnOpenDialogWithOneFilterForAllFiles) {
     FileNameEdit field(model, [](const std::function<void()>& action) { action(); });
 
     bool seen = false;
-    // Answers the modal dialog from inside its own event loop, and closes it whatever it finds.
-    std::function<void(int)> answer = [&](int triesLeft) {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            if (triesLeft > 0) {
-                QTimer::singleShot(20, [&answer, triesLeft] { answer(triesLeft - 1); });
-            }
-            return;
-        }
+    answerModalDialog<QFileDialog>([&](QFileDialog& dialog) {
         seen = true;
-        EXPECT_EQ(dialog->windowTitle(), "Список");
-        EXPECT_EQ(dialog->nameFilters(), QStringList{"Все файлы (*)"});
-        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
-        EXPECT_FALSE(dialog->testOption(QFileDialog::ReadOnly));
-        EXPECT_EQ(dialog->directory().absolutePath(), dir.path());
-        EXPECT_EQ(dialog->selectedFiles(), QStringList{proposed});
-        EXPECT_NE(dynamic_cast<const NameOnlyIconProvider*>(dialog->iconProvider()), nullptr)
+        EXPECT_EQ(dialog.windowTitle(), "Список");
+        EXPECT_EQ(dialog.nameFilters(), QStringList{"Все файлы (*)"});
+        EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptOpen);
+        EXPECT_FALSE(dialog.testOption(QFileDialog::ReadOnly));
+        EXPECT_EQ(dialog.directory().absolutePath(), dir.path());
+        EXPECT_EQ(dialog.selectedFiles(), QStringList{proposed});
+        EXPECT_NE(dynamic_cast<const NameOnlyIconProvider*>(dialog.iconProvider()), nullptr)
             << "a special file must not be read to type it";
-        dialog->selectFile(picked);
+        dialog.selectFile(picked);
         // QFileDialog::accept is protected; through QDialog it is the same virtual call.
-        static_cast<QDialog*>(dialog)->accept();
-    };
-    QTimer::singleShot(0, [&answer] { answer(100); });
+        static_cast<QDialog&>(dialog).accept();
+    });
     field.browse();
 
     ASSERT_TRUE(seen);
