@@ -32,7 +32,7 @@ echo "== Fuzz targets, ${fuzzSeconds} s each"
 CC=clang CXX=clang++ cmake -S "$root/fuzz" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTARVEL_WERROR=ON >/dev/null
 cmake --build "$fuzz"
-for target in SpinValueFuzzer FileNameFuzzer FormStorageFuzzer ForwardSearchFuzzer; do
+for target in SpinValueFuzzer FileNameFuzzer FormStorageFuzzer ForwardSearchFuzzer TextLayoutFuzzer; do
     # A copy of the seeds, so that the inputs the run adds stay out of the repository.
     corpus=$(mktemp -d)
     cp "$root/fuzz/corpus/$target/"* "$corpus/"
