@@ -82,15 +82,19 @@ void RegionEngine::FileNameChange() {
     m_sourceInfo = opened.info;
     m_sourceGone = false;
     m_window.followSource(name);
+    showSourceOfSize(QueryFileSize(name));
+}
+
+void RegionEngine::showSourceOfSize(std::int64_t size) {
     try {
-        showSourceOfSize(QueryFileSize(name));
+        takeInSourceOfSize(size);
     } catch (const std::exception&) {
         // The open is abandoned quietly; what was set before the failure stays.
         abandonSource();
     }
 }
 
-void RegionEngine::showSourceOfSize(std::int64_t size) {
+void RegionEngine::takeInSourceOfSize(std::int64_t size) {
     RegionState& s = m_state;
     s.SourceSize = size;
     m_sourceKnown = true;
@@ -136,11 +140,7 @@ void RegionEngine::FollowSource() {
         return;
     }
     s.FileOpened = false;
-    try {
-        showSourceOfSize(now->size);
-    } catch (const std::exception&) {
-        abandonSource();
-    }
+    showSourceOfSize(now->size);
 }
 
 void RegionEngine::setStatus(const std::string& text) {

@@ -68,8 +68,9 @@ public:
 private:
     // The part of an open that follows the size query: the size texts, the offset's pull-back
     // and range, then the one refresh. Runs with FileOpened false until that refresh, so the
-    // nested handlers show nothing.
+    // nested handlers show nothing. An error part-way abandons the open without a word.
     void showSourceOfSize(std::int64_t size);
+    void takeInSourceOfSize(std::int64_t size);
     // Closes the source after an error part-way through an open.
     void abandonSource();
     void setStatus(const std::string& text);

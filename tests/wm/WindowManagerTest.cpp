@@ -189,7 +189,8 @@ TEST_F(WindowManager, AWindowClosedMaximisedReopensMaximised) {
     QSettings stored(FormStorage::fileName(), QSettings::IniFormat);
     EXPECT_EQ(stored.value(QStringLiteral("TForm1/ShowCmd")).toString(), QStringLiteral("3"));
     EXPECT_TRUE(stored.value(QStringLiteral("TForm1/NormPos")).toString().startsWith("300,200,"))
-        << "the normal place, not the maximised one";
+        << "the normal place, not the maximised one: "
+        << stored.value(QStringLiteral("TForm1/NormPos")).toString().toStdString();
 
     const auto w = makeWindow();
     showManaged(*w);

@@ -18,32 +18,30 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Waits up to ten seconds for a server to show that it has started (the test after "--"); else
+# prints its log and the message, and ends the script.
+wait_for() {
+    local log=$1 what=$2
+    shift 3
+    for _ in $(seq 200); do
+        test "$@" && return
+        sleep 0.05
+    done
+    cat "$log"
+    echo "$what did not start"
+    exit 1
+}
+
 # Xvfb picks a free display itself and writes its number to the file.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.05
-done
-if [ ! -s "$work/display" ]; then
-    cat "$work/xvfb.log"
-    echo "Xvfb did not start"
-    exit 1
-fi
+wait_for "$work/xvfb.log" Xvfb -- -s "$work/display"
 export DISPLAY=:$(head -n1 "$work/display")
 # openbox keeps its own files under the test's home, away from the user's. It runs its start-up
 # command once it manages the screen; a window shown before then would be taken over half-way.
 HOME=$work openbox --sm-disable --startup "touch $work/ready" >"$work/openbox.log" 2>&1 &
 wm=$!
-for _ in $(seq 200); do
-    [ -e "$work/ready" ] && break
-    sleep 0.05
-done
-if [ ! -e "$work/ready" ]; then
-    cat "$work/openbox.log"
-    echo "openbox did not start"
-    exit 1
-fi
+wait_for "$work/openbox.log" openbox -- -e "$work/ready"
 
 QT_QPA_PLATFORM=xcb "$@"
 status=$?
