@@ -82,7 +82,8 @@ TForm1::TForm1(TForm1Hooks hooks, QWidget* parent)
     : QWidget(parent),
       m_hooks(std::move(hooks)),
       m_engine(*this),
-      m_search(this, m_hooks.searchProgressDelay) {
+      m_search(this, m_hooks.searchProgressDelay),
+      m_normalFrames(kDesignedSize) {
     if (!m_hooks.allocateWorkBuffer) {
         m_hooks.allocateWorkBuffer = AllocateWorkBuffer;
     }
@@ -249,6 +250,7 @@ void TForm1::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange) {
         m_sizeCheck->start(0);
+        noteNormalFrame();
     }
 }
 
@@ -263,11 +265,8 @@ void TForm1::keepDesignedSize() {
 }
 
 void TForm1::noteNormalFrame() {
-    // Only a frame that the window manager has drawn around the designed size: the margins of a
-    // maximised frame differ, and the new size may arrive before the new state.
-    const QRect frame = frameGeometry();
-    if (inNormalState() && isVisible() && size() == kDesignedSize && frame != geometry()) {
-        m_normalFrame = frame;
+    if (isVisible()) {
+        m_normalFrames.observe(inNormalState(), frameGeometry(), geometry());
     }
 }
 
@@ -275,8 +274,8 @@ QRect TForm1::normalFrameGeometry() const {
     if (inNormalState()) {
         return frameGeometry();
     }
-    if (!m_normalFrame.isNull()) {
-        return m_normalFrame;
+    if (const QRect seen = m_normalFrames.normalFrame(); !seen.isNull()) {
+        return seen;
     }
     // Never shown in its normal state: its normal place with the present frame's margins.
     const QRect frame = frameGeometry();

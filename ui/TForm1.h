@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BackgroundSearch.h"
+#include "NormalFrameTracker.h"
 #include "RegionEngine.h"
 #include "WindowPort.h"
 
@@ -143,8 +144,7 @@ private:
     // Runs keepDesignedSize once the window system has told everything about a change: a window
     // manager may report the new size before the new state.
     QTimer* m_sizeCheck = nullptr;
-    // The frame as last seen in the normal state; null until the window has been shown in it.
-    QRect m_normalFrame;
+    NormalFrameTracker m_normalFrames;
     bool m_closed = false;
     // A close asked for while a search ran: the search is cancelled and the window closes after.
     bool m_closeAfterSearch = false;
