@@ -2,32 +2,20 @@
 
 namespace tarvel {
 
-QMargins NormalFrameTracker::marginsOf(const QRect& frame, const QRect& client) {
-    return QMargins(client.left() - frame.left(), client.top() - frame.top(),
-                    frame.right() - client.right(), frame.bottom() - client.bottom());
+void NormalFrameTracker::observe(bool normalState, const QRect& frame, const QRect& client) {
+    // Only a frame that the window manager has drawn (it differs from the client area) around
+    // the designed size: a normal window of another size is on its way to being resized back.
+    if (normalState && frame != client && client.size() == m_designedSize && frame != m_latest) {
+        m_previous = m_latest;
+        m_latest = frame;
+    }
 }
 
-void NormalFrameTracker::observe(bool normalState, const QRect& frame, const QRect& client) {
-    // A frame equal to the client area has not been drawn by the window manager yet.
-    if (frame == client) {
-        return;
+QRect NormalFrameTracker::normalFrame(std::optional<QRect> maximisedFrame) const {
+    if (maximisedFrame && !m_previous.isNull() && m_latest.topLeft() == maximisedFrame->topLeft()) {
+        return m_previous;
     }
-    const Seen now{frame, marginsOf(frame, client)};
-    if (normalState) {
-        // Only the designed size: a normal window that has another size is on its way elsewhere.
-        if (client.size() == m_designedSize && now.frame != m_latest.frame) {
-            m_previous = m_latest;
-            m_latest = now;
-        }
-        return;
-    }
-    const bool firstStepOfThisFrame =
-        !m_latest.frame.isNull() && m_latest.frame.topLeft() == now.frame.topLeft() &&
-        m_latest.margins == now.margins && m_latest.frame.size() != now.frame.size();
-    if (firstStepOfThisFrame) {
-        m_latest = m_previous;
-        m_previous = Seen{};
-    }
+    return m_latest;
 }
 
 }  // namespace tarvel

@@ -1,39 +1,35 @@
 #pragma once
 
-#include <QMargins>
 #include <QRect>
 #include <QSize>
+
+#include <optional>
 
 namespace tarvel {
 
 // Remembers where the window's frame last stood in its normal state, so that a window closed
 // maximised can store its normal place.
 //
-// A window manager maximising the window may move it to its maximised place, with the margins of
-// a maximised frame, one event before it resizes it; the window's state may change before or after
-// both. That first step looks like a move of the normal window, so it is noted, and taken back
-// once the maximised frame shows up at the same place with the same margins and another size.
+// A window manager maximising the window reports the steps in no fixed order: the new state may
+// come first or last, the new size before the new place or after it. When the move comes first,
+// the window is still in its normal state at its designed size, so the move looks like the
+// user's and is noted. Such a frame stands where the maximised frame now stands, and the frame
+// noted before it is then the normal place.
 class NormalFrameTracker {
 public:
     explicit NormalFrameTracker(QSize designedClientSize) : m_designedSize(designedClientSize) {}
 
-    // Called after every move and resize of a window that is shown, with its state at that time.
+    // Called after every move and resize of a window that is shown.
     void observe(bool normalState, const QRect& frame, const QRect& client);
 
-    // The frame last seen in the normal state; null until the window has been shown in it.
-    QRect normalFrame() const { return m_latest.frame; }
+    // The normal frame last seen, null if none was. `maximisedFrame` is the frame now, when the
+    // window is maximised or full screen.
+    QRect normalFrame(std::optional<QRect> maximisedFrame = std::nullopt) const;
 
 private:
-    struct Seen {
-        QRect frame;
-        QMargins margins;
-    };
-
-    static QMargins marginsOf(const QRect& frame, const QRect& client);
-
     QSize m_designedSize;
-    Seen m_latest;
-    Seen m_previous;
+    QRect m_latest;
+    QRect m_previous;
 };
 
 }  // namespace tarvel

@@ -23,6 +23,7 @@
 #include <QTimer>
 
 #include <new>
+#include <optional>
 
 namespace tarvel {
 
@@ -274,7 +275,10 @@ QRect TForm1::normalFrameGeometry() const {
     if (inNormalState()) {
         return frameGeometry();
     }
-    if (const QRect seen = m_normalFrames.normalFrame(); !seen.isNull()) {
+    const bool maximised = (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0;
+    const QRect seen =
+        m_normalFrames.normalFrame(maximised ? std::optional(frameGeometry()) : std::nullopt);
+    if (!seen.isNull()) {
         return seen;
     }
     // Never shown in its normal state: its normal place with the present frame's margins.

@@ -1,9 +1,10 @@
-// The normal place that a window closed maximised stores, from the orders in which a window
-// manager reports the steps of a maximise.
+// The normal place that a window closed maximised stores, from the orders in which openbox was
+// seen to report the steps of a maximise.
 #include "NormalFrameTracker.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,7 @@ namespace tarvel {
 namespace {
 
 constexpr QSize kDesigned(792, 543);
-constexpr QSize kScreen(1024, 749);
+constexpr QSize kScreen(1280, 1005);
 
 // What the window reports in one move, resize or state change.
 struct Report {
@@ -20,67 +21,65 @@ struct Report {
     QRect client;
 };
 
-// A normal frame: a one-pixel border and a 19-pixel title bar.
+// A frame with a one-pixel border, a title bar and a handle at the bottom; maximised, openbox
+// puts the border off the screen.
+Report frameAt(bool normalState, int x, int y, QSize client) {
+    return {normalState, QRect(QPoint(x, y), client + QSize(2, 25)),
+            QRect(QPoint(x + 1, y + 20), client)};
+}
 Report normalAt(int x, int y) {
-    return {true, QRect(x, y, 794, 564), QRect(x + 1, y + 20, 792, 543)};
+    return frameAt(true, x, y, kDesigned);
 }
-
-// A maximised frame has no border: only the title bar, at the top left of the screen.
-Report maximisedFrame(bool normalState, QSize client) {
-    return {normalState, QRect(QPoint(0, 0), client + QSize(0, 19)), QRect(QPoint(0, 19), client)};
-}
-
-// The state has changed, the frame not yet.
-Report maximisedStateIn(Report normal) {
-    normal.normalState = false;
-    return normal;
-}
+const QRect kMaximisedFrame = frameAt(false, -1, -1, kScreen).frame;
 
 struct Case {
     std::string name;
     std::vector<Report> reports;
+    // Where the frame is when the normal place is asked for, if maximised.
+    std::optional<QRect> maximisedNow;
     QRect expected;
 };
 
-TEST(NormalFrameTracker, KeepsTheNormalPlaceWhateverOrderTheMaximiseIsReportedIn) {
+TEST(NormalFrameTracker, GivesTheNormalPlaceWhateverOrderTheWindowManagerReportsIn) {
     const Case cases[] = {
-        {"the state first, then the maximised frame",
-         {normalAt(300, 200), maximisedStateIn(normalAt(300, 200)), maximisedFrame(false, kScreen)},
+        {"the state first, then the size at the old place, then the maximised place",
+         {normalAt(211, 99), normalAt(300, 200), frameAt(false, 300, 200, kDesigned),
+          frameAt(false, 300, 200, kScreen), frameAt(false, -1, -1, kScreen)},
+         kMaximisedFrame,
          normalAt(300, 200).frame},
-        {"the move to the maximised place first, with the designed size, then the size, then the "
-         "state",
-         {normalAt(300, 200), maximisedFrame(true, kDesigned), maximisedFrame(true, kScreen),
-          maximisedFrame(false, kScreen)},
+        {"the move to the maximised place first, at the designed size, then the size and state",
+         {normalAt(211, 99), normalAt(300, 200), normalAt(-1, -1), frameAt(true, -1, -1, kScreen),
+          frameAt(false, -1, -1, kScreen)},
+         kMaximisedFrame,
          normalAt(300, 200).frame},
-        {"the move first, then the state, then the size",
-         {normalAt(300, 200), maximisedFrame(true, kDesigned), maximisedFrame(false, kDesigned),
-          maximisedFrame(false, kScreen)},
-         normalAt(300, 200).frame},
-        {"the user's own move to the top left, then a maximise",
-         {normalAt(300, 200), normalAt(0, 0), maximisedFrame(false, kScreen)},
-         normalAt(0, 0).frame},
-        {"a size that is not the designed one is passing, not a place",
-         {normalAt(300, 200),
-          {true, QRect(50, 60, 1002, 721), QRect(51, 80, 1000, 700)},
-          normalAt(50, 60)},
+        {"a size other than the designed one is passing, not a place",
+         {normalAt(300, 200), frameAt(true, 50, 60, QSize(1000, 700)), normalAt(50, 60)},
+         std::nullopt,
          normalAt(50, 60).frame},
         {"a frame not yet drawn by the window manager",
          {normalAt(300, 200), {true, QRect(10, 10, 792, 543), QRect(10, 10, 792, 543)}},
+         std::nullopt,
          normalAt(300, 200).frame},
-        {"maximised at once: no normal place seen",
-         {maximisedFrame(true, kDesigned), maximisedFrame(false, kScreen)},
-         QRect()},
-        {"restored after a maximise",
-         {normalAt(300, 200), maximisedFrame(false, kScreen), normalAt(300, 200),
+        {"minimised from the normal state, where the frame stays",
+         {normalAt(211, 99), normalAt(300, 200), frameAt(false, 300, 200, kDesigned)},
+         std::nullopt,
+         normalAt(300, 200).frame},
+        {"restored after a maximise and moved",
+         {normalAt(300, 200), normalAt(-1, -1), frameAt(false, -1, -1, kScreen), normalAt(300, 200),
           normalAt(400, 100)},
+         std::nullopt,
          normalAt(400, 100).frame},
+        {"never framed in the normal state",
+         {frameAt(false, -1, -1, kScreen)},
+         kMaximisedFrame,
+         QRect()},
     };
     for (const Case& c : cases) {
         NormalFrameTracker tracker(kDesigned);
         for (const Report& r : c.reports) {
             tracker.observe(r.normalState, r.frame, r.client);
         }
-        EXPECT_EQ(tracker.normalFrame(), c.expected) << c.name;
+        EXPECT_EQ(tracker.normalFrame(c.maximisedNow), c.expected) << c.name;
     }
 }
 
