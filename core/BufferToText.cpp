@@ -15,15 +15,20 @@ bool BufferToText(const char* buffer, std::int64_t count, std::string& text) {
     const std::size_t n = count > 0 ? static_cast<std::size_t>(count) : 0;
     const bool lengthChanged = text.size() != n;
     text.resize(n);
+    const bool charsChanged = BufferToText(buffer, 0, n, text);
+    return lengthChanged || charsChanged;
+}
+
+bool BufferToText(const char* buffer, std::size_t from, std::size_t to, std::string& text) {
     const auto* src = reinterpret_cast<const unsigned char*>(buffer);
     auto* dst = reinterpret_cast<unsigned char*>(text.data());
     unsigned char difference = 0;
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = from; i < to; ++i) {
         const unsigned char c = blankForZero(src[i]);
         difference |= static_cast<unsigned char>(c ^ dst[i]);
         dst[i] = c;
     }
-    return lengthChanged || difference != 0;
+    return difference != 0;
 }
 
 void ZerosToBlanks(char* bytes, std::size_t count) {

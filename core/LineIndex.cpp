@@ -5,47 +5,73 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tarvel {
 
 namespace {
 
-constexpr std::uint64_t kHighBits = 0x8080'8080'8080'8080u;
-
 // 16 bytes compared at once: SIMD on every common target, and still correct on any other.
 using Block = unsigned char __attribute__((vector_size(16)));
 
-// Byte index inside an eight-byte word loaded from memory, of the lowest flagged byte.
-unsigned firstFlaggedByte(std::uint64_t mask) {
-    if constexpr (std::endian::native == std::endian::little) {
-        return static_cast<unsigned>(std::countr_zero(mask)) / 8;
-    } else {
-        return static_cast<unsigned>(std::countl_zero(mask)) / 8;
+// Bit k set where the top bit of byte k of `v` is set.
+std::uint64_t topBits(Block v) {
+#if defined(__SSE2__)
+    return static_cast<std::uint16_t>(_mm_movemask_epi8(std::bit_cast<__m128i>(v)));
+#else
+    std::uint64_t bits = 0;
+    for (int k = 0; k < 16; ++k) {
+        bits |= std::uint64_t{static_cast<unsigned char>(v[k] >> 7)} << k;
     }
+    return bits;
+#endif
 }
 
-// The bits of the bytes that come before byte `index` in memory, in a word loaded from there.
-std::uint64_t bytesBefore(unsigned index) {
-    if (index == 0) {
-        return 0;
+// The bytes of one block of 64 as bit masks, bit k for byte k.
+struct BlockBits {
+    // Line feeds, carriage returns and tabs.
+    std::uint64_t controls = 0;
+    // UTF-8 continuation bytes, 10xxxxxx.
+    std::uint64_t continuations = 0;
+    // Bytes of 0xC2 or more: the leads of characters of two bytes or more.
+    std::uint64_t leads = 0;
+    // Bytes that start no narrow character: 0xC0, 0xC1, and 0xE0 or more.
+    std::uint64_t neverNarrow = 0;
+};
+
+template <bool CountLeads>
+BlockBits classify(const char* p) {
+    BlockBits bits;
+    for (unsigned k = 0; k < 4; ++k) {
+        Block v;
+        std::memcpy(&v, p + 16 * k, 16);
+        const Block control = (v == '\n') | (v == '\r') | (v == '\t');
+        bits.controls |= topBits(control) << (16 * k);
+        if constexpr (CountLeads) {
+            // The top three bits of each byte, each moved up to the top by doubling.
+            const Block twice = v + v;
+            const std::uint64_t bit7 = topBits(v);
+            const std::uint64_t bit6 = topBits(twice);
+            const std::uint64_t bit5 = topBits(twice + twice);
+            const Block c0c1 = (v & 0xFE) == 0xC0;
+            const std::uint64_t overlong = topBits(c0c1);
+            const std::uint64_t leads = bit7 & bit6;
+            bits.continuations |= (bit7 & ~bit6) << (16 * k);
+            bits.leads |= (leads & ~overlong) << (16 * k);
+            bits.neverNarrow |= ((leads & bit5) | overlong) << (16 * k);
+        }
     }
-    if constexpr (std::endian::native == std::endian::little) {
-        return ~std::uint64_t{0} >> (64 - 8 * index);
-    } else {
-        return ~std::uint64_t{0} << (64 - 8 * index);
-    }
+    return bits;
 }
 
-// The number of flagged bytes (each with only its top bit set) in a word.
-std::size_t flaggedBytes(std::uint64_t mask) {
-    return static_cast<std::size_t>(((mask >> 7) * 0x0101'0101'0101'0101u) >> 56);
-}
-
-std::uint64_t withoutFirstFlaggedByte(std::uint64_t mask) {
-    if constexpr (std::endian::native == std::endian::little) {
-        return mask & (mask - 1);
-    } else {
-        return mask & ~(std::uint64_t{1} << (63 - std::countl_zero(mask)));
-    }
+// The number of bits set; std::popcount calls into the runtime library on the baseline target.
+std::size_t bitCount(std::uint64_t x) {
+    x -= (x >> 1) & 0x5555'5555'5555'5555u;
+    x = (x & 0x3333'3333'3333'3333u) + ((x >> 2) & 0x3333'3333'3333'3333u);
+    x = (x + (x >> 4)) & 0x0F0F'0F0F'0F0F'0F0Fu;
+    return static_cast<std::size_t>((x * 0x0101'0101'0101'0101u) >> 56);
 }
 
 }  // namespace
@@ -84,98 +110,99 @@ void LineIndex::endLine(std::size_t end, std::size_t continuations) {
     chunk.widestLeads = std::max(chunk.widestLeads, leads);
 }
 
-// One pass, 32 bytes at a time; blocks without a tab or line break cost a few compares, a test
-// and the count of their continuation bytes.
 void LineIndex::build(std::string_view text, bool countLeads) {
-    m_text = text.substr(0, MaxBytes);
+    begin(countLeads);
+    finish(text);
+}
+
+void LineIndex::begin(bool countLeads) {
+    m_countLeads = countLeads;
+    m_text = {};
     m_chunks.clear();
     m_chunks.push_back({0, 0, 0, 0});
+    m_notNarrow.clear();
     m_line = 0;
     m_lineStart = 0;
     m_lineContinuations = 0;
-    const char* p = m_text.data();
+    m_scanned = 0;
+    m_continuations = 0;
+    m_afterLead = 0;
+    m_lineCount = 1;
+}
+
+void LineIndex::extend(std::string_view textSoFar) {
+    m_text = textSoFar.substr(0, MaxBytes);
+    // Only whole blocks, and never the last byte so far: the text may go on after it, and a
+    // carriage return there may be the first half of a CRLF.
+    const std::size_t to = m_text.empty() ? 0 : (m_text.size() - 1) / 64 * 64;
+    if (m_countLeads) {
+        m_notNarrow.resize(m_text.size() / 2048 + 1);
+        scan<true>(to);
+    } else {
+        scan<false>(to);
+    }
+}
+
+void LineIndex::finish(std::string_view text) {
+    m_text = text.substr(0, MaxBytes);
     const std::size_t n = m_text.size();
-    std::size_t continuations = 0;
-    m_notNarrow.assign(countLeads ? n / 2048 + 1 : 0, 0);
-    auto markNotNarrow = [&](std::size_t pos) {
-        m_notNarrow[pos / 2048] |= std::uint64_t{1} << (pos / 32 % 64);
-    };
-    std::size_t i = 0;
-    for (; i + 32 <= n; i += 32) {
-        Block low;
-        Block high;
-        std::memcpy(&low, p + i, 16);
-        std::memcpy(&high, p + i + 16, 16);
-        const Block lowHit = (low == '\n') | (low == '\r') | (low == '\t');
-        const Block highHit = (high == '\n') | (high == '\r') | (high == '\t');
-        std::array<std::uint64_t, 4> words;
-        std::array<std::uint64_t, 4> conts{};
-        std::memcpy(words.data(), &lowHit, 16);
-        std::memcpy(words.data() + 2, &highHit, 16);
-        if (countLeads) {
-            const Block lowCont = (low & 0xC0) == 0x80;
-            const Block highCont = (high & 0xC0) == 0x80;
-            std::memcpy(conts.data(), &lowCont, 16);
-            std::memcpy(conts.data() + 2, &highCont, 16);
-            // A byte of 0xE0 or more, 0xC0 or 0xC1 starts no narrow character; otherwise exactly
-            // the bytes after a byte of 0xC2 or more must be continuation bytes.
-            Block lowPrev;
-            Block highPrev;
-            std::memcpy(&highPrev, p + i + 15, 16);
-            if (i > 0) {
-                std::memcpy(&lowPrev, p + i - 1, 16);
-            } else {
-                std::array<char, 16> first{'\n'};
-                std::memcpy(first.data() + 1, p, 15);
-                std::memcpy(&lowPrev, first.data(), 16);
-            }
-            const auto lowBad =
-                (low >= 0xE0) | ((low & 0xFE) == 0xC0) | (lowCont ^ (lowPrev >= 0xC2));
-            const auto highBad =
-                (high >= 0xE0) | ((high & 0xFE) == 0xC0) | (highCont ^ (highPrev >= 0xC2));
-            const auto bad = lowBad | highBad;
-            std::array<std::uint64_t, 2> badWords;
-            std::memcpy(badWords.data(), &bad, 16);
-            if ((badWords[0] | badWords[1]) != 0) {
+    if (m_countLeads) {
+        m_notNarrow.resize(n / 2048 + 1);
+        scan<true>(n);
+        // A lead byte at the very end is cut short.
+        if (n > 0 && static_cast<unsigned char>(m_text[n - 1]) >= 0xC2) {
+            markNotNarrow(n - 1);
+        }
+    } else {
+        scan<false>(n);
+    }
+    endLine(n, m_continuations);
+    m_lineCount = m_line + 1;
+}
+
+// 64 bytes at a time, each block turned into bit masks; a block without a tab or line break costs
+// a few compares and, for UTF-8, the count of its continuation bytes.
+template <bool CountLeads>
+void LineIndex::scan(std::size_t to) {
+    const char* p = m_text.data();
+    std::array<char, 64> last{};
+    for (std::size_t i = m_scanned; i < to; i += 64) {
+        const char* block = p + i;
+        std::uint64_t valid = ~std::uint64_t{0};
+        if (to - i < 64) {
+            // The text's last block, padded with zeros, which are neither controls nor UTF-8
+            // bytes.
+            std::memcpy(last.data(), block, to - i);
+            block = last.data();
+            valid >>= 64 - (to - i);
+        }
+        const BlockBits bits = classify<CountLeads>(block);
+        if constexpr (CountLeads) {
+            // With the bytes that start no narrow character excluded, exactly the bytes after a
+            // lead must be continuation bytes.
+            const std::uint64_t bad =
+                (bits.neverNarrow | (bits.continuations ^ ((bits.leads << 1) | m_afterLead))) &
+                valid;
+            m_afterLead = bits.leads >> 63;
+            if ((bad & 0xFFFF'FFFFu) != 0) {
                 markNotNarrow(i);
             }
-        }
-        if ((words[0] | words[1] | words[2] | words[3]) != 0) {
-            std::size_t before = continuations;
-            for (std::size_t k = 0; k < 4; ++k) {
-                for (std::uint64_t mask = words[k] & kHighBits; mask != 0;
-                     mask = withoutFirstFlaggedByte(mask)) {
-                    const unsigned byte = firstFlaggedByte(mask);
-                    noteControl(i + 8 * k + byte,
-                                before + flaggedBytes(conts[k] & kHighBits & bytesBefore(byte)));
-                }
-                before += flaggedBytes(conts[k] & kHighBits);
+            if ((bad >> 32) != 0) {
+                markNotNarrow(i + 32);
             }
         }
-        // Each byte of the sum counts at most four: no carry between bytes.
-        const std::uint64_t ones = ((conts[0] & kHighBits) >> 7) + ((conts[1] & kHighBits) >> 7) +
-                                   ((conts[2] & kHighBits) >> 7) + ((conts[3] & kHighBits) >> 7);
-        continuations += static_cast<std::size_t>((ones * 0x0101'0101'0101'0101u) >> 56);
-    }
-    for (; i < n; ++i) {
-        const char c = p[i];
-        if (c == '\n' || c == '\r' || c == '\t') {
-            noteControl(i, continuations);
+        for (std::uint64_t mask = bits.controls; mask != 0; mask &= mask - 1) {
+            const auto byte = static_cast<unsigned>(std::countr_zero(mask));
+            const std::uint64_t before = (std::uint64_t{1} << byte) - 1;
+            noteControl(i + byte, m_continuations + bitCount(bits.continuations & before));
         }
-        const auto b = static_cast<unsigned char>(c);
-        const bool continuation = (b & 0xC0) == 0x80;
-        const bool afterLead = i > 0 && static_cast<unsigned char>(p[i - 1]) >= 0xC2;
-        continuations += countLeads && continuation;
-        if (countLeads && (b >= 0xE0 || b == 0xC0 || b == 0xC1 || continuation != afterLead)) {
-            markNotNarrow(i);
-        }
+        m_continuations += bitCount(bits.continuations);
     }
-    // A lead byte at the very end is cut short.
-    if (countLeads && n > 0 && static_cast<unsigned char>(p[n - 1]) >= 0xC2) {
-        markNotNarrow(n - 1);
-    }
-    endLine(n, continuations);
-    m_lineCount = m_line + 1;
+    m_scanned = std::max(m_scanned, to);
+}
+
+void LineIndex::markNotNarrow(std::size_t pos) {
+    m_notNarrow[pos / 2048] |= std::uint64_t{1} << (pos / 32 % 64);
 }
 
 bool LineIndex::narrowUtf8(std::size_t from, std::size_t to) const {

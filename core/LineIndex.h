@@ -49,6 +49,14 @@ public:
     // One pass over the text; the stored chunks keep their memory from the last text. Only with
     // `countLeads` is `widestLeads` counted (it then costs a little more); else it is `widest`.
     void build(std::string_view text, bool countLeads);
+    // The same pass in steps, for a text whose bytes are made piece by piece, so that each piece
+    // is read while it is still in the processor's cache: `begin`, then `extend` with the text
+    // made so far (always at the same address, each time longer), then `finish` with the whole
+    // text. Until `finish` the index answers nothing.
+    void begin(bool countLeads);
+    void extend(std::string_view textSoFar);
+    void finish(std::string_view text);
+    bool countsLeads() const { return m_countLeads; }
 
     std::string_view text() const { return m_text; }
     std::size_t lineCount() const { return m_lineCount; }
@@ -80,11 +88,22 @@ private:
     void noteControl(std::size_t pos, std::size_t continuations);
     // Takes the line that ends at `end` into the chunk's widths.
     void endLine(std::size_t end, std::size_t continuations);
+    // Takes the bytes from where the pass has got to up to `to` into the index: whole blocks of
+    // 64, unless `to` is the text's end.
+    template <bool CountLeads>
+    void scan(std::size_t to);
+    void markNotNarrow(std::size_t pos);
 
-    // The walk's place while building.
+    // The pass's place while building: the line, where it starts, the continuation bytes before
+    // it, the bytes taken in, the continuation bytes among them, and whether the last of them is
+    // a lead of 0xC2 or more.
     std::size_t m_line = 0;
     std::size_t m_lineStart = 0;
     std::size_t m_lineContinuations = 0;
+    std::size_t m_scanned = 0;
+    std::size_t m_continuations = 0;
+    std::uint64_t m_afterLead = 0;
+    bool m_countLeads = false;
 
     std::string_view m_text;
     std::vector<Chunk> m_chunks;

@@ -2,23 +2,61 @@
 
 #include "FileIo.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace tarvel {
 
-std::int64_t ReadRegionBytes(int handle, std::int64_t offset, std::int64_t count, char* buffer) {
+namespace {
+
+// The part of the region [offset, offset + count) that can lie in a file: its start and length.
+struct FilePart {
+    std::int64_t start = 0;
+    std::int64_t length = 0;
+};
+
+FilePart filePartOf(std::int64_t offset, std::int64_t count) {
     if (count <= 0) {
-        return 0;
+        return {};
     }
     std::int64_t end;
     if (__builtin_add_overflow(offset, count, &end)) {
         end = std::numeric_limits<std::int64_t>::max();
     }
     const std::int64_t start = offset < 0 ? 0 : offset;
-    if (end <= start) {
+    return {start, end > start ? end - start : 0};
+}
+
+}  // namespace
+
+std::int64_t ReadRegionBytes(int handle, std::int64_t offset, std::int64_t count, char* buffer) {
+    const FilePart part = filePartOf(offset, count);
+    if (part.length == 0) {
         return 0;
     }
-    return fileio::readAt(handle, start, buffer, end - start);
+    return fileio::readAt(handle, part.start, buffer, part.length);
+}
+
+std::int64_t ReadRegionBytes(int handle, std::int64_t offset, std::int64_t count, char* buffer,
+                             const std::function<void(std::size_t done)>& piece) {
+    const FilePart part = filePartOf(offset, count);
+    std::int64_t done = 0;
+    while (done < part.length) {
+        const std::int64_t want = std::min(RegionPieceBytes, part.length - done);
+        const std::int64_t got = fileio::readAt(handle, part.start + done, buffer + done, want);
+        if (got < 0) {
+            return -1;
+        }
+        if (got == 0) {
+            break;
+        }
+        done += got;
+        piece(static_cast<std::size_t>(done));
+        if (got < want) {
+            break;
+        }
+    }
+    return done;
 }
 
 }  // namespace tarvel

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace tarvel {
 
@@ -8,5 +10,16 @@ namespace tarvel {
 // from its first byte. A region that starts before the file or reaches past its end gives only
 // the bytes that exist. Returns the number of bytes read, or -1 when the read fails.
 std::int64_t ReadRegionBytes(int handle, std::int64_t offset, std::int64_t count, char* buffer);
+
+// Bytes a refresh reads at a time: few enough that they are still in the processor's cache when
+// they are converted and indexed right after their read.
+inline constexpr std::int64_t RegionPieceBytes = 256 * 1024;
+
+// The same read in pieces of RegionPieceBytes, calling `piece(done)` after each with the count
+// of bytes read so far, so that the caller can work on each piece while it is still in the
+// processor's cache. Stops at the end of the file; a failed read returns -1 after the pieces
+// read before it.
+std::int64_t ReadRegionBytes(int handle, std::int64_t offset, std::int64_t count, char* buffer,
+                             const std::function<void(std::size_t done)>& piece);
 
 }  // namespace tarvel

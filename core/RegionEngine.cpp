@@ -195,12 +195,27 @@ void RegionEngine::ShowRegion() {
     }
     BusyCursor busy(m_window);
     // Only the bytes actually read are shown: never more than the buffer holds, never the
-    // leftovers of an earlier read past the end of the file.
+    // leftovers of an earlier read past the end of the file; a failed read shows nothing.
+    // The region is read in pieces, and each piece is converted and handed to the view for its
+    // line index right after its read, while its bytes are still in the processor's cache: a
+    // large region then passes through memory once instead of three times.
     const std::int64_t count = std::clamp<std::int64_t>(s.RegionSize, 0, WorkBufferSize);
-    const std::int64_t got =
-        ReadRegionBytes(s.SourceHandle, s.RegionOffset, count, s.WorkBuffer.get());
-    if (BufferToText(s.WorkBuffer.get(), std::max<std::int64_t>(got, 0), s.RegionText)) {
-        m_window.replaceViewText(s.RegionText);
+    const char* const buffer = s.WorkBuffer.get();
+    std::string& text = s.RegionText;
+    const std::size_t shownBefore = text.size();
+    text.resize(static_cast<std::size_t>(count));
+    bool charsChanged = false;
+    std::size_t converted = 0;
+    const std::int64_t got = ReadRegionBytes(
+        s.SourceHandle, s.RegionOffset, count, s.WorkBuffer.get(), [&](std::size_t done) {
+            charsChanged |= BufferToText(buffer, converted, done, text);
+            m_window.prepareViewText(std::string_view(text).substr(0, done), converted);
+            converted = done;
+        });
+    const std::size_t shown = got > 0 ? static_cast<std::size_t>(got) : 0;
+    text.resize(shown);
+    if (shown != shownBefore || (got > 0 && charsChanged)) {
+        m_window.replaceViewText(text);
     }
 }
 

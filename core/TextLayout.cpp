@@ -62,8 +62,26 @@ std::uint32_t rowsOfCells(std::size_t cells, std::uint32_t columns) {
 }  // namespace
 
 void TextLayout::setText(std::string_view text) {
-    m_lines.build(text, m_decoder.isUtf8());
+    const std::string_view ahead = m_linesAhead.text();
+    if (m_aheadStarted && ahead.data() == text.data() && ahead.size() <= text.size() &&
+        m_linesAhead.countsLeads() == m_decoder.isUtf8()) {
+        m_linesAhead.finish(text);
+        std::swap(m_lines, m_linesAhead);
+    } else {
+        m_lines.build(text, m_decoder.isUtf8());
+    }
+    m_aheadStarted = false;
     layOut();
+}
+
+void TextLayout::indexAhead(std::string_view textSoFar, std::size_t from) {
+    if (from == 0) {
+        m_linesAhead.begin(m_decoder.isUtf8());
+        m_aheadStarted = true;
+    }
+    if (m_aheadStarted) {
+        m_linesAhead.extend(textSoFar);
+    }
 }
 
 void TextLayout::setEncoding(TextEncoding encoding) {

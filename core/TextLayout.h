@@ -52,6 +52,12 @@ public:
     static constexpr std::uint32_t CheckpointRows = 256;
 
     void setText(std::string_view text);
+    // Indexes the lines of a text that a coming setText may bring, while its bytes are being
+    // made piece by piece, so that each piece is read while it is still in the processor's cache:
+    // `textSoFar` is the text made so far, always at the same address; the bytes from `from` on
+    // are new, and `from` 0 starts a new text. What the layout shows does not change; a setText
+    // of that text at that address then reads only the rest.
+    void indexAhead(std::string_view textSoFar, std::size_t from);
     void setEncoding(TextEncoding encoding);
     void setColumns(std::uint32_t columns);
 
@@ -103,6 +109,9 @@ private:
     TextRow makeRow(std::uint32_t row, const LineIndex::Line& line, std::size_t start) const;
 
     LineIndex m_lines;
+    // The index indexAhead builds, taken by the setText that follows it.
+    LineIndex m_linesAhead;
+    bool m_aheadStarted = false;
     TextDecoder m_decoder;
     std::uint32_t m_columns = 80;
     std::uint32_t m_rowCount = 1;

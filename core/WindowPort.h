@@ -2,6 +2,7 @@
 
 #include "SearchControl.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -23,6 +24,12 @@ public:
     // Replaces the view's whole text. The bytes stay valid and unchanged until the next call, so
     // the view may show them without a copy of its own.
     virtual void replaceViewText(std::string_view text) = 0;
+    // The text a refresh is making, piece by piece, before it may go to replaceViewText (only if
+    // it differs from the view's): `textSoFar` is what is made so far, at the address
+    // replaceViewText would give, and the bytes from `from` on are new; `from` 0 starts a new
+    // text. The view may index each piece while it is still in the processor's cache; what it
+    // shows does not change.
+    virtual void prepareViewText(std::string_view /*textSoFar*/, std::size_t /*from*/) {}
     virtual void setText(Text which, const std::string& text) = 0;
     virtual void setBusyCursor(bool busy) = 0;
     // A modal box with one sentence (UTF-8) and an OK button.

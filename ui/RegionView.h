@@ -37,6 +37,11 @@ public:
     // Replaces the whole text and starts again at its top. The caller replaces the text only when
     // it differs, so an unchanged region causes no scroll or caret jump.
     void setBytes(std::string_view bytes);
+    // Indexes the lines of bytes that a coming setBytes may bring, while they are being made
+    // piece by piece (see TextLayout::indexAhead); what the view shows does not change.
+    void prepareBytes(std::string_view bytesSoFar, std::size_t from) {
+        m_layout.indexAhead(bytesSoFar, from);
+    }
     std::string_view bytes() const { return m_layout.text(); }
 
     // Reads the same bytes in another encoding; the caret and the top row stay where they were.

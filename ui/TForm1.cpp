@@ -340,6 +340,10 @@ void TForm1::replaceViewText(std::string_view text) {
     Memo1->setBytes(text);
 }
 
+void TForm1::prepareViewText(std::string_view textSoFar, std::size_t from) {
+    Memo1->prepareBytes(textSoFar, from);
+}
+
 void TForm1::setText(Text which, const std::string& text) {
     const QString shown = QString::fromStdString(text);
     switch (which) {

@@ -1,5 +1,6 @@
 // Opening a source file: the size texts, the pull-back of the offset and the one refresh.
 #include "EngineFixture.h"
+#include "RegionBytes.h"
 #include "UserMessages.h"
 
 #include <fcntl.h>
@@ -152,6 +153,27 @@ TEST_F(FileOpening, RefreshTwiceLeavesTheViewUntouched) {
     engine.ShowRegion();
     EXPECT_EQ(window.refreshes(), 1);
     EXPECT_EQ(window.viewReplacements, 0);
+}
+
+TEST_F(FileOpening, ARegionOfManyPiecesIsShownWholeAndRefreshedOnlyWhenItChanges) {
+    const auto piece = static_cast<std::size_t>(RegionPieceBytes);
+    const std::int64_t size = 3 * RegionPieceBytes + 777;
+    const std::string path = openPatternFile("a.bin", size);
+    sizeEdit().setValue(size);
+    EXPECT_TRUE(window.viewText == patternSlice(0, size));
+    EXPECT_EQ(window.preparedEnds, (std::vector<std::size_t>{piece, 2 * piece, 3 * piece,
+                                                             static_cast<std::size_t>(size)}));
+    window.clearLog();
+    engine.ShowRegion();
+    EXPECT_EQ(window.viewReplacements, 0) << "the same bytes again";
+    // A file cut short inside a piece: that piece is read short, and only its bytes are shown.
+    const std::int64_t left = 2 * RegionPieceBytes + 5;
+    ASSERT_EQ(::truncate(path.c_str(), left), 0);
+    engine.ShowRegion();
+    EXPECT_EQ(window.viewReplacements, 1);
+    EXPECT_TRUE(window.viewText == patternSlice(0, left));
+    EXPECT_EQ(window.preparedEnds,
+              (std::vector<std::size_t>{piece, 2 * piece, static_cast<std::size_t>(left)}));
 }
 
 TEST_F(FileOpening, RefreshBeforeAnyFileDoesNothing) {

@@ -2,6 +2,9 @@
 
 #include "WindowPort.h"
 
+#include <gtest/gtest.h>
+
+#include <cstddef>
 #include <deque>
 #include <optional>
 #include <string>
@@ -17,6 +20,14 @@ public:
         viewText.assign(text);
         ++viewReplacements;
         log.push_back("view");
+    }
+    // Checks that the pieces of each refresh follow one another, and keeps where each ends.
+    void prepareViewText(std::string_view textSoFar, std::size_t from) override {
+        if (from == 0) {
+            preparedEnds.clear();
+        }
+        EXPECT_EQ(from, preparedEnds.empty() ? 0 : preparedEnds.back());
+        preparedEnds.push_back(textSoFar.size());
     }
     void setText(Text which, const std::string& text) override {
         texts[static_cast<int>(which)] = text;
@@ -67,6 +78,8 @@ public:
 
     std::string viewText;
     int viewReplacements = 0;
+    // Where each piece of the last refresh's text ended.
+    std::vector<std::size_t> preparedEnds;
     int saveDialogs = 0;
     // The name the window is asked to watch, and how often the engine saw a change itself.
     std::string followed;

@@ -8,6 +8,7 @@
 
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace tarvel {
@@ -198,16 +199,37 @@ TEST(TextLayout, AgreesWithTheReferenceOnMixedAndLongTexts) {
     }
     texts.push_back(lines);
 
+    // Half of the layouts get the text as a refresh gives it: rewritten in place over another
+    // text, whose index made ahead the first piece must discard, and indexed ahead in pieces, so
+    // that CRLFs and UTF-8 characters fall across pieces' edges.
+    bool indexAhead = false;
     for (const std::string& text : texts) {
         for (const E encoding : {E::Windows1251, E::Utf8}) {
             for (const std::uint32_t columns : {1u, 7u, 16u, 93u}) {
+                indexAhead = !indexAhead;
                 SCOPED_TRACE(testing::Message()
                              << "size " << text.size() << ", encoding " << EncodingName(encoding)
-                             << ", columns " << columns);
+                             << ", columns " << columns << ", indexed ahead " << indexAhead);
                 TextLayout layout;
-                layout.setText(text);
                 layout.setEncoding(encoding);
                 layout.setColumns(columns);
+                std::string made(text.rbegin(), text.rend());
+                if (indexAhead) {
+                    layout.indexAhead(made, 0);
+                    made.assign(text);
+                    std::size_t from = 0;
+                    for (std::size_t step = 0; from < made.size(); ++step) {
+                        // Pieces of 64 bytes, whose edges fall where the index takes in whole
+                        // blocks, then of odd sizes.
+                        const std::size_t piece = from < made.size() / 2 ? 64 : 1 + step % 97 * 3;
+                        const std::size_t to = std::min(made.size(), from + piece);
+                        layout.indexAhead(std::string_view(made).substr(0, to), from);
+                        from = to;
+                    }
+                } else {
+                    made.assign(text);
+                }
+                layout.setText(made);
                 const std::vector<std::size_t> starts = referenceRowStarts(text, encoding, columns);
                 ASSERT_EQ(layout.rowCount(), starts.size());
                 // Rows looked up one by one, and walked from the first.
@@ -227,6 +249,56 @@ TEST(TextLayout, AgreesWithTheReferenceOnMixedAndLongTexts) {
             }
         }
     }
+}
+
+TEST(LineIndex, MadeInPiecesItIsTheIndexOfOnePass) {
+    std::mt19937 random(64);
+    for (int i = 0; i < 6; ++i) {
+        std::string text = mixedText(random, 20'000);
+        // A CRLF split at an edge of the pass's blocks.
+        text.replace(127, 2, "\r\n");
+        for (const bool countLeads : {false, true}) {
+            LineIndex whole;
+            whole.build(text, countLeads);
+            LineIndex pieces;
+            pieces.begin(countLeads);
+            for (std::size_t to = 64; to < text.size(); to += 64 + (i % 2) * random() % 200) {
+                pieces.extend(std::string_view(text).substr(0, to));
+            }
+            pieces.finish(text);
+            ASSERT_EQ(pieces.lineCount(), whole.lineCount());
+            ASSERT_EQ(pieces.chunks().size(), whole.chunks().size());
+            for (std::size_t c = 0; c < whole.chunks().size(); ++c) {
+                const LineIndex::Chunk& a = whole.chunks()[c];
+                const LineIndex::Chunk& b = pieces.chunks()[c];
+                ASSERT_EQ(std::tie(a.offset, a.line, a.widest, a.widestLeads),
+                          std::tie(b.offset, b.line, b.widest, b.widestLeads))
+                    << "chunk " << c;
+                const std::size_t end =
+                    c + 1 < whole.chunks().size() ? whole.chunks()[c + 1].offset : text.size();
+                ASSERT_EQ(pieces.narrowUtf8(a.offset, end), whole.narrowUtf8(a.offset, end));
+            }
+        }
+    }
+}
+
+TEST(TextLayout, AnIndexMadeAheadServesOnlyTheTextItWasMadeOf) {
+    const std::string shown = "one\ntwo\nthree";
+    const std::string next = "a much longer line\r\nand another";
+    const std::string other = "x\ny";
+    TextLayout layout;
+    layout.setColumns(8);
+    layout.setText(shown);
+    layout.indexAhead(std::string_view(next).substr(0, 20), 0);
+    layout.indexAhead(next, 20);
+    EXPECT_EQ(shownRows(layout, {0, 0}), (std::vector<std::string>{"|one", "two", "three"}));
+    layout.setText(other);
+    EXPECT_EQ(shownRows(layout, {0, 0}), (std::vector<std::string>{"|x", "y"}));
+    layout.indexAhead(std::string_view(next).substr(0, 20), 0);
+    layout.indexAhead(next, 20);
+    layout.setText(next);
+    EXPECT_EQ(shownRows(layout, {9, 9}),
+              (std::vector<std::string>{"a much l", "onger li", "ne", "and anot", "her"}));
 }
 
 TEST(TextLayout, TenMillionBytesWithoutABreakNeedNoWalk) {
