@@ -1,70 +1,15 @@
 #include "LineIndex.h"
 
+#include "TextBlocks.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace tarvel {
 
 namespace {
-
-// 16 bytes compared at once: SIMD on every common target, and still correct on any other.
-using Block = unsigned char __attribute__((vector_size(16)));
-
-// Bit k set where the top bit of byte k of `v` is set.
-std::uint64_t topBits(Block v) {
-#if defined(__SSE2__)
-    return static_cast<std::uint16_t>(_mm_movemask_epi8(std::bit_cast<__m128i>(v)));
-#else
-    std::uint64_t bits = 0;
-    for (int k = 0; k < 16; ++k) {
-        bits |= std::uint64_t{static_cast<unsigned char>(v[k] >> 7)} << k;
-    }
-    return bits;
-#endif
-}
-
-// The bytes of one block of 64 as bit masks, bit k for byte k.
-struct BlockBits {
-    // Line feeds, carriage returns and tabs.
-    std::uint64_t controls = 0;
-    // UTF-8 continuation bytes, 10xxxxxx.
-    std::uint64_t continuations = 0;
-    // Bytes of 0xC2 or more: the leads of characters of two bytes or more.
-    std::uint64_t leads = 0;
-    // Bytes that start no narrow character: 0xC0, 0xC1, and 0xE0 or more.
-    std::uint64_t neverNarrow = 0;
-};
-
-template <bool CountLeads>
-BlockBits classify(const char* p) {
-    BlockBits bits;
-    for (unsigned k = 0; k < 4; ++k) {
-        Block v;
-        std::memcpy(&v, p + 16 * k, 16);
-        const Block control = (v == '\n') | (v == '\r') | (v == '\t');
-        bits.controls |= topBits(control) << (16 * k);
-        if constexpr (CountLeads) {
-            // The top three bits of each byte, each moved up to the top by doubling.
-            const Block twice = v + v;
-            const std::uint64_t bit7 = topBits(v);
-            const std::uint64_t bit6 = topBits(twice);
-            const std::uint64_t bit5 = topBits(twice + twice);
-            const Block c0c1 = (v & 0xFE) == 0xC0;
-            const std::uint64_t overlong = topBits(c0c1);
-            const std::uint64_t leads = bit7 & bit6;
-            bits.continuations |= (bit7 & ~bit6) << (16 * k);
-            bits.leads |= (leads & ~overlong) << (16 * k);
-            bits.neverNarrow |= ((leads & bit5) | overlong) << (16 * k);
-        }
-    }
-    return bits;
-}
 
 // The number of bits set; std::popcount calls into the runtime library on the baseline target.
 std::size_t bitCount(std::uint64_t x) {
@@ -137,10 +82,8 @@ void LineIndex::extend(std::string_view textSoFar) {
     const std::size_t to = m_text.empty() ? 0 : (m_text.size() - 1) / 64 * 64;
     if (m_countLeads) {
         m_notNarrow.resize(m_text.size() / 2048 + 1);
-        scan<true>(to);
-    } else {
-        scan<false>(to);
     }
+    scan(to);
 }
 
 void LineIndex::finish(std::string_view text) {
@@ -148,57 +91,68 @@ void LineIndex::finish(std::string_view text) {
     const std::size_t n = m_text.size();
     if (m_countLeads) {
         m_notNarrow.resize(n / 2048 + 1);
-        scan<true>(n);
-        // A lead byte at the very end is cut short.
-        if (n > 0 && static_cast<unsigned char>(m_text[n - 1]) >= 0xC2) {
-            markNotNarrow(n - 1);
-        }
-    } else {
-        scan<false>(n);
+    }
+    scan(n);
+    // A lead byte at the very end is cut short.
+    if (m_countLeads && n > 0 && static_cast<unsigned char>(m_text[n - 1]) >= 0xC2) {
+        markNotNarrow(n - 1);
     }
     endLine(n, m_continuations);
     m_lineCount = m_line + 1;
 }
 
-// 64 bytes at a time, each block turned into bit masks; a block without a tab or line break costs
-// a few compares and, for UTF-8, the count of its continuation bytes.
-template <bool CountLeads>
+// 64 bytes at a time, each block turned into bit masks, a few dozen blocks at a time; a block
+// without a tab or line break costs a few compares and, for UTF-8, the count of its continuation
+// bytes.
 void LineIndex::scan(std::size_t to) {
+    constexpr std::size_t batch = 64;
+    std::array<TextBlockBits, batch> bits;
+    std::array<char, TextBlockBytes> last{};
     const char* p = m_text.data();
-    std::array<char, 64> last{};
-    for (std::size_t i = m_scanned; i < to; i += 64) {
-        const char* block = p + i;
-        std::uint64_t valid = ~std::uint64_t{0};
-        if (to - i < 64) {
+    std::size_t i = m_scanned;
+    while (i < to) {
+        const std::size_t blocks = std::min((to - i) / TextBlockBytes, batch);
+        if (blocks > 0) {
+            ClassifyTextBlocks(p + i, blocks, m_countLeads, bits.data());
+            for (std::size_t b = 0; b < blocks; ++b, i += TextBlockBytes) {
+                takeBlock(i, bits[b], ~std::uint64_t{0});
+            }
+        } else {
             // The text's last block, padded with zeros, which are neither controls nor UTF-8
             // bytes.
-            std::memcpy(last.data(), block, to - i);
-            block = last.data();
-            valid >>= 64 - (to - i);
+            std::memcpy(last.data(), p + i, to - i);
+            ClassifyTextBlocks(last.data(), 1, m_countLeads, bits.data());
+            takeBlock(i, bits[0], ~std::uint64_t{0} >> (TextBlockBytes - (to - i)));
+            i = to;
         }
-        const BlockBits bits = classify<CountLeads>(block);
-        if constexpr (CountLeads) {
-            // With the bytes that start no narrow character excluded, exactly the bytes after a
-            // lead must be continuation bytes.
-            const std::uint64_t bad =
-                (bits.neverNarrow | (bits.continuations ^ ((bits.leads << 1) | m_afterLead))) &
-                valid;
-            m_afterLead = bits.leads >> 63;
-            if ((bad & 0xFFFF'FFFFu) != 0) {
-                markNotNarrow(i);
-            }
-            if ((bad >> 32) != 0) {
-                markNotNarrow(i + 32);
-            }
-        }
-        for (std::uint64_t mask = bits.controls; mask != 0; mask &= mask - 1) {
-            const auto byte = static_cast<unsigned>(std::countr_zero(mask));
-            const std::uint64_t before = (std::uint64_t{1} << byte) - 1;
-            noteControl(i + byte, m_continuations + bitCount(bits.continuations & before));
-        }
-        m_continuations += bitCount(bits.continuations);
     }
     m_scanned = std::max(m_scanned, to);
+}
+
+void LineIndex::takeBlock(std::size_t at, const TextBlockBits& bits, std::uint64_t valid) {
+    if (!m_countLeads) {
+        for (std::uint64_t mask = bits.controls; mask != 0; mask &= mask - 1) {
+            noteControl(at + static_cast<unsigned>(std::countr_zero(mask)), 0);
+        }
+        return;
+    }
+    // With the bytes that start no narrow character excluded, exactly the bytes after a lead must
+    // be continuation bytes.
+    const std::uint64_t bad =
+        (bits.neverNarrow | (bits.continuations ^ ((bits.leads << 1) | m_afterLead))) & valid;
+    m_afterLead = bits.leads >> 63;
+    if ((bad & 0xFFFF'FFFFu) != 0) {
+        markNotNarrow(at);
+    }
+    if ((bad >> 32) != 0) {
+        markNotNarrow(at + 32);
+    }
+    for (std::uint64_t mask = bits.controls; mask != 0; mask &= mask - 1) {
+        const auto byte = static_cast<unsigned>(std::countr_zero(mask));
+        const std::uint64_t before = (std::uint64_t{1} << byte) - 1;
+        noteControl(at + byte, m_continuations + bitCount(bits.continuations & before));
+    }
+    m_continuations += bits.continuationCount;
 }
 
 void LineIndex::markNotNarrow(std::size_t pos) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TextBlocks.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -10,11 +12,11 @@ namespace tarvel {
 // Where the lines of a text start. Lines end at LF, CR and CRLF. Only every chunk's first line
 // start is stored: a chunk holds at most ChunkLines lines, and a new chunk begins at the first
 // line that starts more than ChunkBytes after the chunk's start. Any line start is therefore a
-// scan of at most ChunkBytes away, a text of 10,000,000 line breaks costs about a megabyte, and
+// scan of at most ChunkBytes away, a text of 10,000,000 line breaks costs about 600 KB, and
 // a long line ends a chunk so that no scan ever runs along it.
 class LineIndex {
 public:
-    static constexpr std::uint32_t ChunkLines = 128;
+    static constexpr std::uint32_t ChunkLines = 256;
     static constexpr std::uint32_t ChunkBytes = 4096;
 
     struct Chunk {
@@ -90,8 +92,9 @@ private:
     void endLine(std::size_t end, std::size_t continuations);
     // Takes the bytes from where the pass has got to up to `to` into the index: whole blocks of
     // 64, unless `to` is the text's end.
-    template <bool CountLeads>
     void scan(std::size_t to);
+    // Takes in the block of 64 bytes at `at`, of which only the bytes of `valid` are the text's.
+    void takeBlock(std::size_t at, const TextBlockBits& bits, std::uint64_t valid);
     void markNotNarrow(std::size_t pos);
 
     // The pass's place while building: the line, where it starts, the continuation bytes before

@@ -1,10 +1,12 @@
 // Input: a first line "COLUMNS ENCODING" (ENCODING as the settings write it, Windows-1251 when
 // it names none), then the text. Lays the text out and checks that looking a row up, walking to
 // it and finding its cell agree, that every character start is found again at its own cell, and
-// that stepping back over each character lands on its start.
+// that stepping back over each character lands on its start; and that the same text indexed
+// ahead in pieces, as a refresh gives it, lays out the same.
 #include "FuzzInput.h"
 #include "TextLayout.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -40,6 +42,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     layout.setColumns(columns);
     layout.setText(text);
 
+    // The same text as a refresh gives it: indexed ahead in pieces, then set.
+    TextLayout ahead;
+    ahead.setEncoding(encoding);
+    ahead.setColumns(columns);
+    const std::size_t piece = 1 + columns % 97;
+    for (std::size_t from = 0; from < text.size(); from += piece) {
+        ahead.indexAhead(std::string_view(text).substr(0, std::min(text.size(), from + piece)),
+                         from);
+    }
+    ahead.setText(text);
+    if (ahead.rowCount() != layout.rowCount()) {
+        fail("a text indexed ahead in pieces has another row count");
+    }
+
     TextRow walked = layout.row(0);
     std::uint32_t rows = 0;
     do {
@@ -47,6 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const TextRow looked = layout.row(walked.row);
         if (looked.start != walked.start || looked.end != walked.end) {
             fail("a row looked up differs from the row walked to");
+        }
+        const TextRow aheadRow = ahead.row(walked.row);
+        if (aheadRow.start != walked.start || aheadRow.end != walked.end) {
+            fail("a row of the text indexed ahead differs");
         }
         if (!(layout.cellOf({walked.start, false}) == TextCell{walked.row, 0})) {
             fail("a row's start is not at its first cell");
