@@ -95,10 +95,32 @@ void LineIndex::finish(std::string_view text) {
     scan(n);
     // A lead byte at the very end is cut short.
     if (m_countLeads && n > 0 && static_cast<unsigned char>(m_text[n - 1]) >= 0xC2) {
-        markNotNarrow(n - 1);
+        markNotNarrow((n - 1) / TextBlockBytes * TextBlockBytes,
+                      std::uint64_t{1} << ((n - 1) % TextBlockBytes));
     }
     endLine(n, m_continuations);
     m_lineCount = m_line + 1;
+}
+
+// Inlined into the pass: most blocks hold no line break and no fault, and cost a few operations.
+[[gnu::always_inline]] inline void LineIndex::takeBlock(std::size_t at, const TextBlockBits& bits,
+                                                        std::uint64_t valid) {
+    if (m_countLeads) {
+        // With the bytes that start no narrow character excluded, exactly the bytes after a lead
+        // must be continuation bytes.
+        const std::uint64_t bad =
+            (bits.neverNarrow | (bits.continuations ^ ((bits.leads << 1) | m_afterLead))) & valid;
+        m_afterLead = bits.leads >> 63;
+        if (bad != 0) {
+            markNotNarrow(at, bad);
+        }
+    }
+    for (std::uint64_t mask = bits.controls; mask != 0; mask &= mask - 1) {
+        const auto byte = static_cast<unsigned>(std::countr_zero(mask));
+        const std::uint64_t before = (std::uint64_t{1} << byte) - 1;
+        noteControl(at + byte, m_continuations + bitCount(bits.continuations & before));
+    }
+    m_continuations += bits.continuationCount;
 }
 
 // 64 bytes at a time, each block turned into bit masks, a few dozen blocks at a time; a block
@@ -129,43 +151,32 @@ void LineIndex::scan(std::size_t to) {
     m_scanned = std::max(m_scanned, to);
 }
 
-void LineIndex::takeBlock(std::size_t at, const TextBlockBits& bits, std::uint64_t valid) {
-    if (!m_countLeads) {
-        for (std::uint64_t mask = bits.controls; mask != 0; mask &= mask - 1) {
-            noteControl(at + static_cast<unsigned>(std::countr_zero(mask)), 0);
-        }
-        return;
-    }
-    // With the bytes that start no narrow character excluded, exactly the bytes after a lead must
-    // be continuation bytes.
-    const std::uint64_t bad =
-        (bits.neverNarrow | (bits.continuations ^ ((bits.leads << 1) | m_afterLead))) & valid;
-    m_afterLead = bits.leads >> 63;
-    if ((bad & 0xFFFF'FFFFu) != 0) {
-        markNotNarrow(at);
-    }
-    if ((bad >> 32) != 0) {
-        markNotNarrow(at + 32);
-    }
-    for (std::uint64_t mask = bits.controls; mask != 0; mask &= mask - 1) {
-        const auto byte = static_cast<unsigned>(std::countr_zero(mask));
-        const std::uint64_t before = (std::uint64_t{1} << byte) - 1;
-        noteControl(at + byte, m_continuations + bitCount(bits.continuations & before));
-    }
-    m_continuations += bits.continuationCount;
-}
-
-void LineIndex::markNotNarrow(std::size_t pos) {
-    m_notNarrow[pos / 2048] |= std::uint64_t{1} << (pos / 32 % 64);
+void LineIndex::markNotNarrow(std::size_t at, std::uint64_t bad) {
+    // One bit for each half of the block.
+    const std::uint64_t halves =
+        ((bad & 0xFFFF'FFFFu) != 0 ? 1u : 0u) | ((bad >> 32) != 0 ? 2u : 0u);
+    m_notNarrow[at / 2048] |= halves << (at / 32 % 64);
 }
 
 bool LineIndex::narrowUtf8(std::size_t from, std::size_t to) const {
     if (from >= to) {
         return true;
     }
-    for (std::size_t block = from / 32; block <= (to - 1) / 32; ++block) {
-        if (block / 64 >= m_notNarrow.size() ||
-            (m_notNarrow[block / 64] >> (block % 64) & 1) != 0) {
+    // The bits of the stretches of 32 bytes [first, last], a word of 64 at a time.
+    const std::size_t first = from / 32;
+    const std::size_t last = (to - 1) / 32;
+    if (last / 64 >= m_notNarrow.size()) {
+        return false;
+    }
+    for (std::size_t word = first / 64; word <= last / 64; ++word) {
+        std::uint64_t bits = m_notNarrow[word];
+        if (word == first / 64) {
+            bits &= ~std::uint64_t{0} << (first % 64);
+        }
+        if (word == last / 64) {
+            bits &= ~std::uint64_t{0} >> (63 - last % 64);
+        }
+        if (bits != 0) {
             return false;
         }
     }

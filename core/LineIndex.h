@@ -95,7 +95,8 @@ private:
     void scan(std::size_t to);
     // Takes in the block of 64 bytes at `at`, of which only the bytes of `valid` are the text's.
     void takeBlock(std::size_t at, const TextBlockBits& bits, std::uint64_t valid);
-    void markNotNarrow(std::size_t pos);
+    // Marks the halves of the block at `at` that hold a byte of `bad`.
+    void markNotNarrow(std::size_t at, std::uint64_t bad);
 
     // The pass's place while building: the line, where it starts, the continuation bytes before
     // it, the bytes taken in, the continuation bytes among them, and whether the last of them is

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QGlyphRun>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -234,15 +235,17 @@ void RegionView::paintRow(QPainter& painter, const TextRow& row, int y, const Te
     const std::size_t selHereEnd = std::min(selEnd, row.end);
     const bool selInRow = selHere < selHereEnd;
 
-    // The glyphs on the grid go into one string, a blank for every cell of any other glyph
-    // (a control picture or a wide character from a fallback font), which is drawn by itself at
-    // its cell so that the columns stay in line.
+    // The glyphs on the grid go into one run, each at its cell; any other glyph (a control
+    // picture or a wide character from a fallback font) is drawn by itself at its cell so that
+    // the columns stay in line.
     struct Loose {
         std::uint32_t column;
         char32_t code;
     };
     std::vector<Loose> loose;
-    m_rowText.clear();
+    const qreal cw = m_glyphs.cellWidth();
+    m_rowGlyphs.clear();
+    m_rowPositions.clear();
     std::uint32_t column = 0;
     std::uint32_t selFrom = 0;
     std::uint32_t selTo = 0;
@@ -252,13 +255,14 @@ void RegionView::paintRow(QPainter& painter, const TextRow& row, int y, const Te
         if (selInRow && pos == selHere) {
             selFrom = column;
         }
-        if (c.code == U'\t') {
-            m_rowText.append(QString(static_cast<qsizetype>(w), QLatin1Char(' ')));
-        } else if (c.cells == 1 && m_glyphs.onGrid(c.code)) {
-            m_rowText += QChar(static_cast<char16_t>(m_glyphs.shownAs(c.code)));
-        } else {
-            m_rowText.append(QString(static_cast<qsizetype>(w), QLatin1Char(' ')));
-            loose.push_back({column, c.code});
+        if (c.code != U'\t') {
+            const std::uint32_t glyph = c.cells == 1 ? m_glyphs.gridGlyph(c.code) : 0;
+            if (glyph == 0) {
+                loose.push_back({column, c.code});
+            } else if (c.code != U' ') {
+                m_rowGlyphs.push_back(glyph - 1);
+                m_rowPositions.push_back(QPointF(column * cw, 0));
+            }
         }
         pos += c.bytes;
         column += w;
@@ -276,10 +280,15 @@ void RegionView::paintRow(QPainter& painter, const TextRow& row, int y, const Te
         selTo = column + 1;
     }
 
-    const qreal cw = m_glyphs.cellWidth();
     const qreal baseline = y + m_glyphs.ascent();
+    QGlyphRun run;
+    run.setRawFont(m_glyphs.rawFont());
+    run.setGlyphIndexes(m_rowGlyphs);
+    run.setPositions(m_rowPositions);
     auto drawGlyphs = [&] {
-        painter.drawText(QPointF(kLeftMargin, baseline), m_rowText);
+        if (!m_rowGlyphs.isEmpty()) {
+            painter.drawGlyphRun(QPointF(kLeftMargin, baseline), run);
+        }
         for (const Loose& glyph : loose) {
             painter.drawStaticText(QPointF(kLeftMargin + glyph.column * cw, y),
                                    m_glyphs.offGrid(glyph.code));

@@ -6,6 +6,8 @@
 #include "ViewGlyphs.h"
 
 #include <QAbstractScrollArea>
+#include <QList>
+#include <QPointF>
 
 #include <cstddef>
 #include <cstdint>
@@ -105,8 +107,9 @@ private:
     SelectionSink m_selectionSink;
     std::uint64_t m_generation = 0;
     bool m_dragging = false;
-    // One row's glyphs, kept between paints.
-    QString m_rowText;
+    // One row's glyphs on the grid and their places, kept between paints.
+    QList<quint32> m_rowGlyphs;
+    QList<QPointF> m_rowPositions;
 };
 
 }  // namespace tarvel

@@ -29,7 +29,11 @@ QString textOf(char32_t code) {
 
 }  // namespace
 
-ViewGlyphs::ViewGlyphs() : m_font(viewFont()), m_metrics(m_font), m_onGrid(0x10000, 0) {
+ViewGlyphs::ViewGlyphs()
+    : m_font(viewFont()),
+      m_metrics(m_font),
+      m_rawFont(QRawFont::fromFont(m_font)),
+      m_gridGlyphs(0x10000, 0) {
     m_cellWidth = m_metrics.horizontalAdvance(QLatin1Char('0'));
     const QFontMetrics intMetrics(m_font);
     m_rowHeight = std::max(1, intMetrics.lineSpacing());
@@ -78,15 +82,24 @@ bool ViewGlyphs::measureOnGrid(char32_t shown) const {
            std::abs(m_metrics.horizontalAdvance(textOf(shown)) - m_cellWidth) < 0.01;
 }
 
-bool ViewGlyphs::onGrid(char32_t code) const {
-    if (code >= m_onGrid.size()) {
-        return false;
+std::uint32_t ViewGlyphs::gridGlyph(char32_t code) const {
+    if (code >= m_gridGlyphs.size()) {
+        return 0;
     }
-    std::uint8_t& known = m_onGrid[code];
+    std::uint32_t& known = m_gridGlyphs[code];
     if (known == 0) {
-        known = measureOnGrid(shownAs(code)) ? 1 : 2;
+        known = findGridGlyph(code) + 1;
     }
-    return known == 1;
+    return known - 1;
+}
+
+std::uint32_t ViewGlyphs::findGridGlyph(char32_t code) const {
+    const char32_t shown = shownAs(code);
+    if (!m_rawFont.isValid() || !measureOnGrid(shown)) {
+        return 0;
+    }
+    const QList<quint32> glyphs = m_rawFont.glyphIndexesForString(textOf(shown));
+    return glyphs.size() == 1 && glyphs[0] != 0 ? glyphs[0] + 1 : 0;
 }
 
 const QStaticText& ViewGlyphs::offGrid(char32_t code) const {

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QRawFont>
 #include <QStaticText>
 #include <QString>
 
@@ -13,7 +14,9 @@ namespace tarvel {
 
 // What each character of the view looks like in its fixed-pitch font: the glyph shown for it
 // (control characters as visible pictures) and whether that glyph has exactly the cell's width,
-// so that it can be drawn in one run with its neighbours.
+// so that it can be drawn in one run with its neighbours. The glyphs on the grid are drawn by
+// their index in the font, at their cells: a grid needs no text shaping, which would cost more
+// than the rest of a paint.
 class ViewGlyphs {
 public:
     ViewGlyphs();
@@ -27,20 +30,26 @@ public:
     // characters as pictures the font has, a soft hyphen as a hyphen.
     char32_t shownAs(char32_t code) const;
     // Whether the glyph drawn for `code` sits on the grid (the font has it at the cell's width).
-    bool onGrid(char32_t code) const;
+    bool onGrid(char32_t code) const { return gridGlyph(code) != 0; }
+    // For a character on the grid, 1 + the index in rawFont() of the glyph drawn for it; else 0.
+    std::uint32_t gridGlyph(char32_t code) const;
+    const QRawFont& rawFont() const { return m_rawFont; }
     // A glyph that is not on the grid, ready to draw by itself at its cell.
     const QStaticText& offGrid(char32_t code) const;
 
 private:
     bool measureOnGrid(char32_t shown) const;
+    std::uint32_t findGridGlyph(char32_t code) const;
 
     QFont m_font;
     QFontMetricsF m_metrics;
+    QRawFont m_rawFont;
     qreal m_cellWidth = 1;
     int m_rowHeight = 1;
     int m_ascent = 0;
-    // Whether each character of the basic plane is on the grid: 0 not yet known, 1 yes, 2 no.
-    mutable std::vector<std::uint8_t> m_onGrid;
+    // For each character of the basic plane: 0 not yet known, 1 off the grid, else 2 + the index
+    // of its glyph.
+    mutable std::vector<std::uint32_t> m_gridGlyphs;
     mutable QHash<char32_t, QStaticText> m_offGrid;
 };
 
