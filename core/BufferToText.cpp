@@ -15,15 +15,15 @@ bool BufferToText(const char* buffer, std::int64_t count, std::string& text) {
     const std::size_t n = count > 0 ? static_cast<std::size_t>(count) : 0;
     const bool lengthChanged = text.size() != n;
     text.resize(n);
-    const bool charsChanged = BufferToText(buffer, 0, n, text);
+    const bool charsChanged = BufferToText(buffer, n, text, 0);
     return lengthChanged || charsChanged;
 }
 
-bool BufferToText(const char* buffer, std::size_t from, std::size_t to, std::string& text) {
+bool BufferToText(const char* buffer, std::size_t count, std::string& text, std::size_t at) {
     const auto* src = reinterpret_cast<const unsigned char*>(buffer);
-    auto* dst = reinterpret_cast<unsigned char*>(text.data());
+    auto* dst = reinterpret_cast<unsigned char*>(text.data() + at);
     unsigned char difference = 0;
-    for (std::size_t i = from; i < to; ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         const unsigned char c = blankForZero(src[i]);
         difference |= static_cast<unsigned char>(c ^ dst[i]);
         dst[i] = c;

@@ -10,10 +10,10 @@ namespace tarvel {
 // every other byte is kept. A count of 0 or less gives the empty text. Returns true when `text`
 // now differs from what it held before, so that an unchanged view need not be touched.
 bool BufferToText(const char* buffer, std::int64_t count, std::string& text);
-// The same for the bytes [from, to) of `buffer` alone, which become the characters [from, to) of
-// `text` (at least `to` long already); for a text made piece by piece. Returns true when one of
-// those characters differs from what it was.
-bool BufferToText(const char* buffer, std::size_t from, std::size_t to, std::string& text);
+// The same for a text made piece by piece: the first `count` bytes of `buffer` become the
+// characters [at, at + count) of `text`, which must be long enough already. Returns true when one
+// of those characters differs from what it was.
+bool BufferToText(const char* buffer, std::size_t count, std::string& text, std::size_t at);
 
 // Turns every zero byte of `bytes` into a blank, in place.
 void ZerosToBlanks(char* bytes, std::size_t count);

@@ -37,21 +37,22 @@ std::int64_t ReadRegionBytes(int handle, std::int64_t offset, std::int64_t count
     return fileio::readAt(handle, part.start, buffer, part.length);
 }
 
-std::int64_t ReadRegionBytes(int handle, std::int64_t offset, std::int64_t count, char* buffer,
-                             const std::function<void(std::size_t done)>& piece) {
+std::int64_t ReadRegionBytes(
+    int handle, std::int64_t offset, std::int64_t count, char* buffer,
+    const std::function<void(std::size_t from, std::size_t count)>& piece) {
     const FilePart part = filePartOf(offset, count);
     std::int64_t done = 0;
     while (done < part.length) {
         const std::int64_t want = std::min(RegionPieceBytes, part.length - done);
-        const std::int64_t got = fileio::readAt(handle, part.start + done, buffer + done, want);
+        const std::int64_t got = fileio::readAt(handle, part.start + done, buffer, want);
         if (got < 0) {
             return -1;
         }
         if (got == 0) {
             break;
         }
+        piece(static_cast<std::size_t>(done), static_cast<std::size_t>(got));
         done += got;
-        piece(static_cast<std::size_t>(done));
         if (got < want) {
             break;
         }

@@ -15,11 +15,12 @@ std::int64_t ReadRegionBytes(int handle, std::int64_t offset, std::int64_t count
 // they are converted and indexed right after their read.
 inline constexpr std::int64_t RegionPieceBytes = 256 * 1024;
 
-// The same read in pieces of RegionPieceBytes, calling `piece(done)` after each with the count
-// of bytes read so far, so that the caller can work on each piece while it is still in the
-// processor's cache. Stops at the end of the file; a failed read returns -1 after the pieces
-// read before it.
+// The same read in pieces of at most RegionPieceBytes, each into `buffer` from its first byte,
+// as the search reads its passes: after each, `piece(from, count)` is called with the region's
+// bytes [from, from + count) in the first `count` bytes of `buffer`, so that the caller can work
+// on them while they are still in the processor's cache. Stops at the end of the file; a failed
+// read returns -1 after the pieces read before it.
 std::int64_t ReadRegionBytes(int handle, std::int64_t offset, std::int64_t count, char* buffer,
-                             const std::function<void(std::size_t done)>& piece);
+                             const std::function<void(std::size_t from, std::size_t count)>& piece);
 
 }  // namespace tarvel

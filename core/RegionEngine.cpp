@@ -196,21 +196,21 @@ void RegionEngine::ShowRegion() {
     BusyCursor busy(m_window);
     // Only the bytes actually read are shown: never more than the buffer holds, never the
     // leftovers of an earlier read past the end of the file; a failed read shows nothing.
-    // The region is read in pieces, and each piece is converted and handed to the view for its
-    // line index right after its read, while its bytes are still in the processor's cache: a
-    // large region then passes through memory once instead of three times.
+    // The region is read in pieces through the start of the work buffer, as the search reads its
+    // passes, and each piece is converted and handed to the view for its line index right after
+    // its read, while its bytes are still in the processor's cache: a large region then passes
+    // through memory once instead of three times.
     const std::int64_t count = std::clamp<std::int64_t>(s.RegionSize, 0, WorkBufferSize);
     const char* const buffer = s.WorkBuffer.get();
     std::string& text = s.RegionText;
     const std::size_t shownBefore = text.size();
     text.resize(static_cast<std::size_t>(count));
     bool charsChanged = false;
-    std::size_t converted = 0;
     const std::int64_t got = ReadRegionBytes(
-        s.SourceHandle, s.RegionOffset, count, s.WorkBuffer.get(), [&](std::size_t done) {
-            charsChanged |= BufferToText(buffer, converted, done, text);
-            m_window.prepareViewText(std::string_view(text).substr(0, done), converted);
-            converted = done;
+        s.SourceHandle, s.RegionOffset, count, s.WorkBuffer.get(),
+        [&](std::size_t from, std::size_t n) {
+            charsChanged |= BufferToText(buffer, n, text, from);
+            m_window.prepareViewText(std::string_view(text).substr(0, from + n), from);
         });
     const std::size_t shown = got > 0 ? static_cast<std::size_t>(got) : 0;
     text.resize(shown);
