@@ -25,8 +25,25 @@ constexpr std::size_t Padding = 16;
 // Skips from `p` the positions that fail the two filter bytes, many at a time, and gives the
 // first block of positions where some pass, with `mask` bit i set for position p + i. With fewer
 // than 32 positions left up to `lastStart` it gives their first one and a zero mask.
+//
+// The vector filters test the rarest byte alone first, which is cheaper, and both bytes only
+// from a block where it occurs, for `stint` positions. Where the rarest byte is common in these
+// bytes (base64 holds every one of its 64 characters in most blocks), the test of it alone is
+// wasted work: each time it turns up again the stint doubles, and each time it does not, it
+// halves. `stint` carries that over from one call to the next.
 using PairFilter = std::int64_t (*)(const char* bytes, std::int64_t p, std::int64_t lastStart,
-                                    const FilterByte& a, const FilterByte& b, std::uint64_t& mask);
+                                    const FilterByte& a, const FilterByte& b, std::uint64_t& mask,
+                                    std::int64_t& stint);
+
+constexpr std::int64_t MinPairStint = 128;
+constexpr std::int64_t MaxPairStint = 8192;
+
+inline void lengthenStint(std::int64_t& stint) {
+    stint = std::min(2 * stint, MaxPairStint);
+}
+inline void shortenStint(std::int64_t& stint) {
+    stint = std::max(stint / 2, MinPairStint);
+}
 // Skips from `p` the blocks of 64 bytes that hold no blank or zero byte, and gives the first block
 // that holds one, or the first position with fewer than 64 bytes left before `end`.
 using BlankSkipper = std::int64_t (*)(const char* bytes, std::int64_t p, std::int64_t end);
@@ -52,19 +69,35 @@ inline std::uint64_t candidatesSse2(const char* at, const FilterByte& a, const F
 }
 
 std::int64_t filterPairSse2(const char* bytes, std::int64_t p, std::int64_t lastStart,
-                            const FilterByte& a, const FilterByte& b, std::uint64_t& mask) {
-    // The rarest byte alone first, 64 positions at a time; the pair only where it occurs. The
-    // rarest byte is never a blank (a blank ranks below every other byte), so it needs no mask.
+                            const FilterByte& a, const FilterByte& b, std::uint64_t& mask,
+                            std::int64_t& stint) {
+    // The rarest byte alone 64 positions at a time; it is never a blank (a blank ranks below
+    // every other byte), so it needs no mask.
     const __m128i rare = _mm_set1_epi8(static_cast<char>(a.value));
-    for (; p + 63 <= lastStart; p += 64) {
-        const auto* at = reinterpret_cast<const __m128i*>(bytes + p + a.at);
-        const __m128i any =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(_mm_loadu_si128(at), rare),
-                                      _mm_cmpeq_epi8(_mm_loadu_si128(at + 1), rare)),
-                         _mm_or_si128(_mm_cmpeq_epi8(_mm_loadu_si128(at + 2), rare),
-                                      _mm_cmpeq_epi8(_mm_loadu_si128(at + 3), rare)));
-        if (_mm_movemask_epi8(any) != 0) {
-            break;
+    // A call that follows one which stopped in a stint of the pair goes on with the pair.
+    bool resume = stint > MinPairStint;
+    while (p + 63 <= lastStart) {
+        if (!resume) {
+            const auto* at = reinterpret_cast<const __m128i*>(bytes + p + a.at);
+            const __m128i any =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(_mm_loadu_si128(at), rare),
+                                          _mm_cmpeq_epi8(_mm_loadu_si128(at + 1), rare)),
+                             _mm_or_si128(_mm_cmpeq_epi8(_mm_loadu_si128(at + 2), rare),
+                                          _mm_cmpeq_epi8(_mm_loadu_si128(at + 3), rare)));
+            if (_mm_movemask_epi8(any) == 0) {
+                p += 64;
+                shortenStint(stint);
+                continue;
+            }
+            lengthenStint(stint);
+        }
+        resume = false;
+        for (const std::int64_t stintEnd = p + stint; p < stintEnd && p + 31 <= lastStart;
+             p += 32) {
+            mask = candidatesSse2(bytes + p, a, b) | candidatesSse2(bytes + p + 16, a, b) << 16;
+            if (mask != 0) {
+                return p;
+            }
         }
     }
     for (; p + 31 <= lastStart; p += 32) {
@@ -115,35 +148,59 @@ __attribute__((target("avx2"))) inline __m256i candidatesAvx2(const char* at, co
     return _mm256_and_si256(passesAvx2(at, a, v.orA, v.valueA), passesAvx2(at, b, v.orB, v.valueB));
 }
 
-__attribute__((target("avx2"))) std::int64_t filterPairAvx2(const char* bytes, std::int64_t p,
-                                                            std::int64_t lastStart,
-                                                            const FilterByte& a,
-                                                            const FilterByte& b,
-                                                            std::uint64_t& mask) {
+// The positions of the 64 from `at` where both filter bytes pass, one bit each. The two halves
+// share one branch, as a block with a candidate is rare.
+__attribute__((target("avx2"))) inline std::uint64_t candidates64Avx2(const char* at,
+                                                                      const FilterByte& a,
+                                                                      const FilterByte& b,
+                                                                      const PairAvx2& v) {
+    const __m256i low = candidatesAvx2(at, a, b, v);
+    const __m256i high = candidatesAvx2(at + 32, a, b, v);
+    if (_mm256_testz_si256(_mm256_or_si256(low, high), _mm256_or_si256(low, high))) {
+        return 0;
+    }
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
+           std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(high))} << 32;
+}
+
+__attribute__((target("avx2"))) std::int64_t filterPairAvx2(
+    const char* bytes, std::int64_t p, std::int64_t lastStart, const FilterByte& a,
+    const FilterByte& b, std::uint64_t& mask, std::int64_t& stint) {
     const PairAvx2 v{_mm256_set1_epi8(static_cast<char>(a.orMask)),
                      _mm256_set1_epi8(static_cast<char>(a.value)),
                      _mm256_set1_epi8(static_cast<char>(b.orMask)),
                      _mm256_set1_epi8(static_cast<char>(b.value))};
-    // The rarest byte alone first, 128 positions at a time; the pair only where it occurs. The
-    // rarest byte is never a blank (a blank ranks below every other byte), so it needs no mask.
-    for (; p + 127 <= lastStart; p += 128) {
-        const auto* at = reinterpret_cast<const __m256i*>(bytes + p + a.at);
-        const __m256i any = _mm256_or_si256(
-            _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_loadu_si256(at), v.valueA),
-                            _mm256_cmpeq_epi8(_mm256_loadu_si256(at + 1), v.valueA)),
-            _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_loadu_si256(at + 2), v.valueA),
-                            _mm256_cmpeq_epi8(_mm256_loadu_si256(at + 3), v.valueA)));
-        if (!_mm256_testz_si256(any, any)) {
-            break;
+    // The rarest byte alone 128 positions at a time; it is never a blank (a blank ranks below
+    // every other byte), so it needs no mask.
+    // A call that follows one which stopped in a stint of the pair goes on with the pair.
+    bool resume = stint > MinPairStint;
+    while (p + 127 <= lastStart) {
+        if (!resume) {
+            const auto* at = reinterpret_cast<const __m256i*>(bytes + p + a.at);
+            const __m256i any = _mm256_or_si256(
+                _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_loadu_si256(at), v.valueA),
+                                _mm256_cmpeq_epi8(_mm256_loadu_si256(at + 1), v.valueA)),
+                _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_loadu_si256(at + 2), v.valueA),
+                                _mm256_cmpeq_epi8(_mm256_loadu_si256(at + 3), v.valueA)));
+            if (_mm256_testz_si256(any, any)) {
+                p += 128;
+                shortenStint(stint);
+                continue;
+            }
+            lengthenStint(stint);
+        }
+        resume = false;
+        for (const std::int64_t stintEnd = p + stint; p < stintEnd && p + 63 <= lastStart;
+             p += 64) {
+            if (const std::uint64_t found = candidates64Avx2(bytes + p, a, b, v); found != 0) {
+                mask = found;
+                return p;
+            }
         }
     }
-    // Two blocks share one branch, as a block with a candidate is rare.
     for (; p + 63 <= lastStart; p += 64) {
-        const __m256i low = candidatesAvx2(bytes + p, a, b, v);
-        const __m256i high = candidatesAvx2(bytes + p + 32, a, b, v);
-        if (!_mm256_testz_si256(_mm256_or_si256(low, high), _mm256_or_si256(low, high))) {
-            mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
-                   std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(high))} << 32;
+        if (const std::uint64_t found = candidates64Avx2(bytes + p, a, b, v); found != 0) {
+            mask = found;
             return p;
         }
     }
@@ -168,9 +225,24 @@ __attribute__((target("avx2"))) inline std::uint64_t blankMaskAvx2(const char* a
     return lowLanes | std::uint64_t{highLanes} << 32;
 }
 
+// The lanes of the 32 bytes from `at` that are a blank or a zero byte.
+__attribute__((target("avx2"))) inline __m256i blanksAvx2(const char* at, __m256i blank) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    return _mm256_cmpeq_epi8(_mm256_or_si256(v, blank), blank);
+}
+
 __attribute__((target("avx2"))) std::int64_t skipBlanklessAvx2(const char* bytes, std::int64_t p,
                                                                std::int64_t end) {
     const __m256i blank = _mm256_set1_epi8(Blank);
+    // 128 bytes a test while none is a blank, then 64 to find the block that holds one.
+    for (; p + 128 <= end; p += 128) {
+        const __m256i any = _mm256_or_si256(
+            _mm256_or_si256(blanksAvx2(bytes + p, blank), blanksAvx2(bytes + p + 32, blank)),
+            _mm256_or_si256(blanksAvx2(bytes + p + 64, blank), blanksAvx2(bytes + p + 96, blank)));
+        if (!_mm256_testz_si256(any, any)) {
+            break;
+        }
+    }
     for (; p + 64 <= end; p += 64) {
         const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + p));
         const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + p + 32));
@@ -215,7 +287,8 @@ inline bool chunkMatches(const char* at, const char* pattern, const char* blankM
 #else
 
 std::int64_t filterPairPortable(const char* bytes, std::int64_t p, std::int64_t lastStart,
-                                const FilterByte& a, const FilterByte& b, std::uint64_t& mask) {
+                                const FilterByte& a, const FilterByte& b, std::uint64_t& mask,
+                                std::int64_t& /*stint*/) {
     for (; p + 31 <= lastStart; p += 32) {
         mask = 0;
         for (int i = 0; i < 32; ++i) {
@@ -320,9 +393,10 @@ std::int64_t PatternScanner::find(const char* bytes, std::int64_t count) const {
     const std::int64_t lastStart = count - static_cast<std::int64_t>(m_size);
     const PairFilter filterPair = kernels().filterPair;
     std::int64_t p = 0;
+    std::int64_t stint = MinPairStint;
     for (;;) {
         std::uint64_t mask = 0;
-        p = filterPair(bytes, p, lastStart, m_rare, m_other, mask);
+        p = filterPair(bytes, p, lastStart, m_rare, m_other, mask, stint);
         if (mask == 0) {
             break;
         }

@@ -3,6 +3,7 @@
 #include "EngineFixture.h"
 #include "FileIo.h"
 #include "ForwardSearch.h"
+#include "PatternScanner.h"
 #include "SearchSource.h"
 #include "UserMessages.h"
 
@@ -389,6 +390,51 @@ TEST(FindForwardTest, EqualsASearchOfTheWholeRestOfTheFile) {
     }
     // Both outcomes must have been exercised for the comparison to mean anything.
     EXPECT_GT(found, 100);
+    EXPECT_GT(missed, 50);
+}
+
+// The scan tests the text's rarest byte alone first and both filter bytes only near it, for
+// longer or shorter stretches as that byte proves common or rare. Whatever it skips, the first
+// occurrence must be the one a byte-by-byte comparison finds, in long runs of bytes where the
+// rarest byte is very rare, rare, common or nearly everywhere.
+TEST(FindForwardTest, TheScanFindsTheFirstOccurrenceHoweverRareTheRarestByteIs) {
+    std::mt19937 random(20261217);
+    const std::string common = "etaoin s\n";
+    std::uniform_int_distribution<std::size_t> pickCommon(0, common.size() - 1);
+    int found = 0;
+    int missed = 0;
+    for (const double density : {0.0002, 0.005, 0.1, 0.9}) {
+        std::bernoulli_distribution rare(density);
+        std::string bytes(64 * 1024, '\0');
+        for (char& b : bytes) {
+            b = rare(random) ? 'Q' : common[pickCommon(random)];
+        }
+        const auto n = static_cast<std::int64_t>(bytes.size());
+        std::uniform_int_distribution<std::int64_t> pickAt(0, n - 1);
+        std::uniform_int_distribution<std::int64_t> pickLength(2, 24);
+        for (int trial = 0; trial < 80; ++trial) {
+            const std::int64_t length = pickLength(random);
+            // Half cut from the bytes, so they occur; half made up, holding the rare byte.
+            std::string pattern;
+            if (trial % 2 == 0) {
+                const std::int64_t at = std::min(pickAt(random), n - length);
+                pattern =
+                    bytes.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(length));
+            } else {
+                for (std::int64_t i = 0; i < length; ++i) {
+                    pattern += common[pickCommon(random)];
+                }
+                pattern[static_cast<std::size_t>(pickAt(random) % length)] = 'Q';
+            }
+            const std::int64_t from = pickAt(random) / 4;
+            const std::int64_t expected = naiveFind(bytes, from, pattern);
+            ++(expected < 0 ? missed : found);
+            const std::int64_t hit = PatternScanner(pattern).find(bytes.data() + from, n - from);
+            EXPECT_EQ(hit < 0 ? -1 : from + hit, expected)
+                << "density " << density << ", pattern \"" << pattern << "\", from " << from;
+        }
+    }
+    EXPECT_GT(found, 150);
     EXPECT_GT(missed, 50);
 }
 
