@@ -206,11 +206,18 @@ void RegionEngine::ShowRegion() {
     const std::size_t shownBefore = text.size();
     text.resize(static_cast<std::size_t>(count));
     bool charsChanged = false;
+    const bool lengthChanges = static_cast<std::size_t>(count) != shownBefore;
+    std::size_t prepared = 0;
     const std::int64_t got = ReadRegionBytes(
         s.SourceHandle, s.RegionOffset, count, s.WorkBuffer.get(),
         [&](std::size_t from, std::size_t n) {
             charsChanged |= BufferToText(buffer, n, text, from);
-            m_window.prepareViewText(std::string_view(text).substr(0, from + n), from);
+            // Only a text that is to replace the view's is worth indexing: one that is the same
+            // so far may yet be the same throughout, as when a spin step is pulled back.
+            if (charsChanged || lengthChanges) {
+                m_window.prepareViewText(std::string_view(text).substr(0, from + n), prepared);
+                prepared = from + n;
+            }
         });
     const std::size_t shown = got > 0 ? static_cast<std::size_t>(got) : 0;
     text.resize(shown);

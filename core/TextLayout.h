@@ -56,7 +56,8 @@ public:
     // made piece by piece, so that each piece is read while it is still in the processor's cache:
     // `textSoFar` is the text made so far, always at the same address; the bytes from `from` on
     // are new, and `from` 0 starts a new text. What the layout shows does not change; a setText
-    // of that text at that address then reads only the rest.
+    // of that text at that address then reads only the rest. The bytes given must stay as they
+    // are until then, or until `from` 0 starts another text.
     void indexAhead(std::string_view textSoFar, std::size_t from);
     void setEncoding(TextEncoding encoding);
     void setColumns(std::uint32_t columns);

@@ -155,7 +155,7 @@ TEST_F(FileOpening, RefreshTwiceLeavesTheViewUntouched) {
     EXPECT_EQ(window.viewReplacements, 0);
 }
 
-TEST_F(FileOpening, ARegionOfManyPiecesIsShownWholeAndRefreshedOnlyWhenItChanges) {
+TEST_F(FileOpening, ARegionOfManyPiecesIsShownWholeAndIndexedOnlyWhenItChanges) {
     const auto piece = static_cast<std::size_t>(RegionPieceBytes);
     const std::int64_t size = 3 * RegionPieceBytes + 777;
     const std::string path = openPatternFile("a.bin", size);
@@ -164,16 +164,33 @@ TEST_F(FileOpening, ARegionOfManyPiecesIsShownWholeAndRefreshedOnlyWhenItChanges
     EXPECT_EQ(window.preparedEnds, (std::vector<std::size_t>{piece, 2 * piece, 3 * piece,
                                                              static_cast<std::size_t>(size)}));
     window.clearLog();
+    window.preparedEnds.clear();
     engine.ShowRegion();
     EXPECT_EQ(window.viewReplacements, 0) << "the same bytes again";
+    EXPECT_TRUE(window.preparedEnds.empty()) << "nothing to index for a text that stays";
+
+    // A byte changed in the second piece: the view is given the text from its start once the
+    // change is seen, then piece by piece.
+    std::string changed = patternSlice(0, size);
+    changed[piece + 10] = 'X';
+    {
+        const int fd = ::open(path.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, "X", 1, static_cast<off_t>(piece + 10)), 1);
+        ::close(fd);
+    }
+    engine.ShowRegion();
+    EXPECT_EQ(window.viewReplacements, 1);
+    EXPECT_TRUE(window.viewText == changed);
+    EXPECT_EQ(window.preparedEnds,
+              (std::vector<std::size_t>{2 * piece, 3 * piece, static_cast<std::size_t>(size)}));
+
     // A file cut short inside a piece: that piece is read short, and only its bytes are shown.
     const std::int64_t left = 2 * RegionPieceBytes + 5;
     ASSERT_EQ(::truncate(path.c_str(), left), 0);
     engine.ShowRegion();
-    EXPECT_EQ(window.viewReplacements, 1);
-    EXPECT_TRUE(window.viewText == patternSlice(0, left));
-    EXPECT_EQ(window.preparedEnds,
-              (std::vector<std::size_t>{piece, 2 * piece, static_cast<std::size_t>(left)}));
+    EXPECT_EQ(window.viewReplacements, 2);
+    EXPECT_TRUE(window.viewText == changed.substr(0, static_cast<std::size_t>(left)));
 }
 
 TEST_F(FileOpening, RefreshBeforeAnyFileDoesNothing) {
