@@ -7,23 +7,16 @@
 
 namespace tarvel {
 
-namespace {
-
-// Passes read at most this much, so that the bytes just read are still in the processor's cache
-// when they are scanned. Shorter passes cover the same bytes, since each carries the tail of the
-// one before it.
-constexpr std::int64_t PassSize = 256 * 1024;
-
-}  // namespace
-
 std::int64_t FindForward(int handle, std::int64_t from, std::string_view pattern, char* buffer,
                          std::int64_t bufferSize, SearchControl* control) {
     FileSearchSource source(handle);
     return FindForward(source, from, pattern, buffer, bufferSize, control);
 }
 
-// The buffer holds the file's bytes [bufferStart, bufferStart + filled): the `carried` bytes kept
-// from the pass before, which may still begin an occurrence, then the bytes of this pass.
+// Each pass reads whole pages where it can, into a place in the buffer that lies the same way
+// within a page as the file offset it reads from: the kernel then copies each page of the page
+// cache in one piece. The bytes carried from the pass before, which may still begin an
+// occurrence, lie just before that place; the pass scans both together.
 std::int64_t FindForward(SearchSource& source, std::int64_t from, std::string_view pattern,
                          char* buffer, std::int64_t bufferSize, SearchControl* control) {
     const auto patternSize = static_cast<std::int64_t>(pattern.size());
@@ -34,10 +27,22 @@ std::int64_t FindForward(SearchSource& source, std::int64_t from, std::string_vi
     // Where the pattern has a byte other than a blank, it cannot lie wholly in a hole.
     const bool skipHoles = !scanner.allBlank();
     const std::int64_t tail = patternSize - 1;
-    // Room for a long pattern's carried tail and as many new bytes again.
-    const std::int64_t passSize = std::min(bufferSize, std::max(PassSize, 2 * patternSize));
+    // New bytes of a pass go at or after `readArea`, after room for the carried tail. Aligning
+    // them needs up to a page more; a buffer too short for that is read unaligned.
+    const std::int64_t alignedArea = (tail + SearchPageSize - 1) / SearchPageSize * SearchPageSize;
+    const bool aligned =
+        alignedArea + SearchPageSize + std::max(SearchPassSize, patternSize) <= bufferSize;
+    const std::int64_t readArea = aligned ? alignedArea : tail;
+    const std::int64_t readSpace = bufferSize - readArea - (aligned ? SearchPageSize - 1 : 0);
+    // Room for as many new bytes as a long pattern has, so that each pass moves on.
+    const std::int64_t passSize = std::min(readSpace, std::max(SearchPassSize, patternSize));
+    // Where the new bytes from file offset `at` go.
+    const auto placeFor = [&](std::int64_t at) {
+        return buffer + readArea + (aligned ? at % SearchPageSize : 0);
+    };
     const std::int64_t start = std::max<std::int64_t>(from, 0);
-    std::int64_t bufferStart = start;
+    // The file's bytes [readFrom - carried, readFrom) lie just before placeFor(readFrom).
+    std::int64_t readFrom = start;
     std::int64_t carried = 0;
     // The end of the run of data that the next read starts in, as far as it is known.
     std::int64_t dataEnd = start;
@@ -54,7 +59,6 @@ std::int64_t FindForward(SearchSource& source, std::int64_t from, std::string_vi
         if (control != nullptr && control->cancelRequested.load(std::memory_order_relaxed)) {
             return SearchCancelled;
         }
-        const std::int64_t readFrom = bufferStart + carried;
         if (skipHoles && holeEnd < 0 && readFrom >= dataEnd) {
             const std::int64_t dataStart = source.dataFrom(readFrom);
             // A hole shorter than two tails is read as it is: skipping it would save nothing.
@@ -69,38 +73,41 @@ std::int64_t FindForward(SearchSource& source, std::int64_t from, std::string_vi
             // Every occurrence that begins before the hole and reaches into it has been looked
             // for. None begins in the hole before its last tail of bytes, which is carried on to
             // meet the data that follows.
-            std::memset(buffer, 0, static_cast<std::size_t>(tail));
+            std::memset(placeFor(holeEnd) - tail, 0, static_cast<std::size_t>(tail));
             carried = tail;
-            bufferStart = holeEnd - tail;
+            readFrom = holeEnd;
             dataEnd = holeEnd;
             report(holeEnd);
             holeEnd = -1;
             continue;
         }
-        std::int64_t got = passSize - carried;
+        char* const place = placeFor(readFrom);
+        // Up to the end of a page, so that the next pass starts on one.
+        std::int64_t got = passSize - (aligned ? readFrom % SearchPageSize : 0);
         if (holeEnd >= 0) {
             got = std::min(got, zerosLeft);
-            std::memset(buffer + carried, 0, static_cast<std::size_t>(got));
+            std::memset(place, 0, static_cast<std::size_t>(got));
             zerosLeft -= got;
         } else {
             if (skipHoles && dataEnd > readFrom) {
                 got = std::min(got, dataEnd - readFrom);
             }
-            got = source.read(readFrom, buffer + carried, got);
+            got = source.read(readFrom, place, got);
             if (got <= 0) {
                 return -1;
             }
         }
         const std::int64_t filled = carried + got;
-        const std::int64_t hit = scanner.find(buffer, filled);
+        const std::int64_t hit = scanner.find(place - carried, filled);
         if (hit >= 0) {
-            return bufferStart + hit;
+            return readFrom - carried + hit;
         }
-        report(bufferStart + filled);
+        readFrom += got;
+        report(readFrom);
         // Keep the bytes that could still begin an occurrence ending in the next pass.
-        carried = std::min(tail, filled);
-        std::memmove(buffer, buffer + filled - carried, static_cast<std::size_t>(carried));
-        bufferStart += filled - carried;
+        const std::int64_t keep = std::min(tail, filled);
+        std::memmove(placeFor(readFrom) - keep, place + got - keep, static_cast<std::size_t>(keep));
+        carried = keep;
     }
 }
 

@@ -8,6 +8,12 @@
 
 namespace tarvel {
 
+// A pass reads at most this much, so that the bytes just read are still in the processor's cache
+// when they are scanned. Shorter passes cover the same bytes, since each carries the tail of the
+// one before it. Where the buffer has room, passes end on a multiple of SearchPageSize in the file.
+constexpr std::int64_t SearchPassSize = 256 * 1024;
+constexpr std::int64_t SearchPageSize = 4096;
+
 // Finds the first occurrence of `pattern` (raw bytes) in the file behind `handle` that starts at
 // or after `from`, reading passes of up to `bufferSize` bytes into `buffer`. A blank in the
 // pattern matches a blank or a zero byte; every other byte only itself. The last bytes of each

@@ -321,6 +321,40 @@ TEST(FindForwardTest, FindsAnOccurrenceAtEveryPlaceAroundThePassBoundaries) {
     }
 }
 
+// With room in the buffer, the passes read whole pages of the file, so the first pass ends on a
+// page boundary whatever the start, and each pass after it is SearchPassSize bytes long. An
+// occurrence is found at every place around those edges, for a short text and for one longer
+// than a page, whose carried tail reaches back over a page.
+TEST(FindForwardTest, FindsAnOccurrenceAroundTheEdgesOfPassesOfWholePages) {
+    TempDir dir;
+    std::mt19937 random(20261217);
+    std::string longText(SearchPageSize + 907, '\0');
+    for (char& c : longText) {
+        c = static_cast<char>('a' + random() % 26);
+    }
+    const std::int64_t fileSize = 3 * SearchPassSize;
+    const std::string filler(static_cast<std::size_t>(fileSize), '.');
+    std::vector<char> buffer(static_cast<std::size_t>(WorkBufferSize));
+    for (const std::string& text : {std::string("abcde"), longText}) {
+        const auto m = static_cast<std::int64_t>(text.size());
+        for (const std::int64_t from : {std::int64_t{0}, std::int64_t{1}, SearchPageSize - 1,
+                                        SearchPageSize + 7, std::int64_t{12345}}) {
+            const std::int64_t firstEdge = from / SearchPageSize * SearchPageSize + SearchPassSize;
+            for (const std::int64_t edge : {firstEdge, firstEdge + SearchPassSize}) {
+                for (std::int64_t at = edge - m - 1; at <= edge + 1; at += m > 100 ? 301 : 1) {
+                    std::string bytes = filler;
+                    bytes.replace(static_cast<std::size_t>(at), text.size(), text);
+                    const std::string file = dir.write("source", bytes);
+                    ReadOnlyFile source(file);
+                    EXPECT_EQ(
+                        FindForward(source.handle(), from, text, buffer.data(), WorkBufferSize), at)
+                        << "text of " << m << " bytes from " << from << " at " << at;
+                }
+            }
+        }
+    }
+}
+
 TEST(FindForwardTest, StopsWhenAskedAndTellsHowFarItWent) {
     TempDir dir;
     const std::string path = dir.write("source", std::string(100'000, 'x'));
