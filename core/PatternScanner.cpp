@@ -29,8 +29,8 @@ constexpr std::size_t Padding = 16;
 // The vector filters test the rarest byte alone first, which is cheaper, and both bytes only
 // from a block where it occurs, for `stint` positions. Where the rarest byte is common in these
 // bytes (base64 holds every one of its 64 characters in most blocks), the test of it alone is
-// wasted work: each time it turns up again the stint doubles, and each time it does not, it
-// halves. `stint` carries that over from one call to the next.
+// wasted work: each stint that it starts doubles the next, and each block without it halves
+// it. `stint` carries that over from one call to the next.
 using PairFilter = std::int64_t (*)(const char* bytes, std::int64_t p, std::int64_t lastStart,
                                     const FilterByte& a, const FilterByte& b, std::uint64_t& mask,
                                     std::int64_t& stint);
@@ -89,7 +89,6 @@ std::int64_t filterPairSse2(const char* bytes, std::int64_t p, std::int64_t last
                 shortenStint(stint);
                 continue;
             }
-            lengthenStint(stint);
         }
         resume = false;
         for (const std::int64_t stintEnd = p + stint; p < stintEnd && p + 31 <= lastStart;
@@ -99,6 +98,7 @@ std::int64_t filterPairSse2(const char* bytes, std::int64_t p, std::int64_t last
                 return p;
             }
         }
+        lengthenStint(stint);
     }
     for (; p + 31 <= lastStart; p += 32) {
         mask = candidatesSse2(bytes + p, a, b) | candidatesSse2(bytes + p + 16, a, b) << 16;
@@ -187,7 +187,6 @@ __attribute__((target("avx2"))) std::int64_t filterPairAvx2(
                 shortenStint(stint);
                 continue;
             }
-            lengthenStint(stint);
         }
         resume = false;
         for (const std::int64_t stintEnd = p + stint; p < stintEnd && p + 63 <= lastStart;
@@ -197,6 +196,7 @@ __attribute__((target("avx2"))) std::int64_t filterPairAvx2(
                 return p;
             }
         }
+        lengthenStint(stint);
     }
     for (; p + 63 <= lastStart; p += 64) {
         if (const std::uint64_t found = candidates64Avx2(bytes + p, a, b, v); found != 0) {
