@@ -3,7 +3,11 @@
 #include "PatternScanner.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <limits>
+#include <system_error>
+#include <thread>
 
 namespace tarvel {
 
@@ -13,17 +17,33 @@ std::int64_t FindForward(int handle, std::int64_t from, std::string_view pattern
     return FindForward(source, from, pattern, buffer, bufferSize, control);
 }
 
+namespace {
+
+// What a stretch gives when a read failed: the search as a whole then finds nothing.
+constexpr std::int64_t ReadFailed = -3;
+
+// What a stretch of the search listens to and tells.
+struct StretchSignals {
+    // The user's cancel, and a hit in the stretch before this one: either stops it.
+    const std::atomic<bool>* cancel = nullptr;
+    const std::atomic<bool>* earlierFound = nullptr;
+    // Bytes searched so far, which this stretch adds to up to `reportEnd`.
+    std::atomic<std::int64_t>* searched = nullptr;
+    std::int64_t reportEnd = 0;
+
+    bool stopRequested() const {
+        return (cancel != nullptr && cancel->load(std::memory_order_relaxed)) ||
+               (earlierFound != nullptr && earlierFound->load(std::memory_order_relaxed));
+    }
+};
+
 // Each pass reads whole pages where it can, into a place in the buffer that lies the same way
 // within a page as the file offset it reads from: the kernel then copies each page of the page
 // cache in one piece. The bytes carried from the pass before, which may still begin an
 // occurrence, lie just before that place; the pass scans both together.
-std::int64_t FindForward(SearchSource& source, std::int64_t from, std::string_view pattern,
-                         char* buffer, std::int64_t bufferSize, SearchControl* control) {
-    const auto patternSize = static_cast<std::int64_t>(pattern.size());
-    if (patternSize == 0 || patternSize > bufferSize) {
-        return -1;
-    }
-    const PatternScanner scanner(pattern);
+std::int64_t searchStretch(SearchSource& source, std::int64_t from, const PatternScanner& scanner,
+                           char* buffer, std::int64_t bufferSize, const StretchSignals& signals) {
+    const auto patternSize = static_cast<std::int64_t>(scanner.size());
     // Where the pattern has a byte other than a blank, it cannot lie wholly in a hole.
     const bool skipHoles = !scanner.allBlank();
     const std::int64_t tail = patternSize - 1;
@@ -50,13 +70,17 @@ std::int64_t FindForward(SearchSource& source, std::int64_t from, std::string_vi
     // first bytes are still to be looked at (as zero bytes, without reading them).
     std::int64_t holeEnd = -1;
     std::int64_t zerosLeft = 0;
+    // Bytes past `reportEnd` belong to the next stretch, which counts them.
+    std::int64_t reported = start;
     const auto report = [&](std::int64_t reached) {
-        if (control != nullptr) {
-            control->searched.store(reached - start, std::memory_order_relaxed);
+        reached = std::min(reached, signals.reportEnd);
+        if (signals.searched != nullptr && reached > reported) {
+            signals.searched->fetch_add(reached - reported, std::memory_order_relaxed);
+            reported = reached;
         }
     };
     for (;;) {
-        if (control != nullptr && control->cancelRequested.load(std::memory_order_relaxed)) {
+        if (signals.stopRequested()) {
             return SearchCancelled;
         }
         if (skipHoles && holeEnd < 0 && readFrom >= dataEnd) {
@@ -93,7 +117,10 @@ std::int64_t FindForward(SearchSource& source, std::int64_t from, std::string_vi
                 got = std::min(got, dataEnd - readFrom);
             }
             got = source.read(readFrom, place, got);
-            if (got <= 0) {
+            if (got < 0) {
+                return ReadFailed;
+            }
+            if (got == 0) {
                 return -1;
             }
         }
@@ -109,6 +136,74 @@ std::int64_t FindForward(SearchSource& source, std::int64_t from, std::string_vi
         std::memmove(placeFor(readFrom) - keep, place + got - keep, static_cast<std::size_t>(keep));
         carried = keep;
     }
+}
+
+// The rest of the file split in two stretches, the second searched on a thread of its own. An
+// occurrence that begins in the first stretch comes before any in the second, so the second
+// stops once the first has found one; the first always runs to its end or its hit.
+std::int64_t searchInTwo(SearchSource& source, std::int64_t start, std::int64_t middle,
+                         const PatternScanner& scanner, char* buffer, std::int64_t bufferSize,
+                         SearchControl* control) {
+    const std::atomic<bool>* cancel = control != nullptr ? &control->cancelRequested : nullptr;
+    std::atomic<std::int64_t>* searched = control != nullptr ? &control->searched : nullptr;
+    // Each stretch's half of the buffer begins on a page, as its passes are aligned to pages.
+    const std::int64_t half = bufferSize / 2 / SearchPageSize * SearchPageSize;
+    std::atomic<bool> firstFound{false};
+    std::int64_t secondResult = -1;
+    std::thread second;
+    try {
+        second = std::thread([&] {
+            secondResult = searchStretch(
+                source, middle, scanner, buffer + half, bufferSize - half,
+                {cancel, &firstFound, searched, std::numeric_limits<std::int64_t>::max()});
+        });
+    } catch (const std::system_error&) {
+        return searchStretch(source, start, scanner, buffer, bufferSize,
+                             {cancel, nullptr, searched, std::numeric_limits<std::int64_t>::max()});
+    }
+    // Occurrences that begin before the middle end before it plus the pattern's tail.
+    SourcePrefix first(source, middle + static_cast<std::int64_t>(scanner.size()) - 1);
+    const std::int64_t firstResult =
+        searchStretch(first, start, scanner, buffer, half, {cancel, nullptr, searched, middle});
+    if (firstResult != -1) {
+        firstFound.store(true, std::memory_order_relaxed);
+    }
+    second.join();
+    return firstResult != -1 ? firstResult : secondResult;
+}
+
+std::int64_t resultOf(std::int64_t found) {
+    return found == ReadFailed ? -1 : found;
+}
+
+}  // namespace
+
+std::int64_t FindForward(SearchSource& source, std::int64_t from, std::string_view pattern,
+                         char* buffer, std::int64_t bufferSize, SearchControl* control) {
+    const auto patternSize = static_cast<std::int64_t>(pattern.size());
+    if (patternSize == 0 || patternSize > bufferSize) {
+        return -1;
+    }
+    const PatternScanner scanner(pattern);
+    const std::int64_t start = std::max<std::int64_t>(from, 0);
+    if (control != nullptr) {
+        control->searched.store(0, std::memory_order_relaxed);
+    }
+    // Two stretches where there is a second core to read and scan the other, enough bytes to
+    // make it worth a thread, and room for each stretch's passes in half the buffer.
+    const std::int64_t size = source.size();
+    const bool split =
+        size - start >= SearchSplitSize && std::thread::hardware_concurrency() >= 2 &&
+        2 * (2 * SearchPageSize + std::max(SearchPassSize, 2 * patternSize)) <= bufferSize;
+    if (split) {
+        const std::int64_t middle = (start + (size - start) / 2) / SearchPageSize * SearchPageSize;
+        return resultOf(searchInTwo(source, start, middle, scanner, buffer, bufferSize, control));
+    }
+    const std::atomic<bool>* cancel = control != nullptr ? &control->cancelRequested : nullptr;
+    std::atomic<std::int64_t>* searched = control != nullptr ? &control->searched : nullptr;
+    return resultOf(
+        searchStretch(source, start, scanner, buffer, bufferSize,
+                      {cancel, nullptr, searched, std::numeric_limits<std::int64_t>::max()}));
 }
 
 }  // namespace tarvel

@@ -13,6 +13,10 @@ namespace tarvel {
 // one before it. Where the buffer has room, passes end on a multiple of SearchPageSize in the file.
 constexpr std::int64_t SearchPassSize = 256 * 1024;
 constexpr std::int64_t SearchPageSize = 4096;
+// A search of at least this many bytes, of a source that knows its size, is split in two halves
+// searched at once where the processor has a second core: reading from the page cache is most of
+// the work, and two cores read it nearly twice as fast as one.
+constexpr std::int64_t SearchSplitSize = 16 * 1024 * 1024;
 
 // Finds the first occurrence of `pattern` (raw bytes) in the file behind `handle` that starts at
 // or after `from`, reading passes of up to `bufferSize` bytes into `buffer`. A blank in the

@@ -20,6 +20,8 @@ public:
     // The first offset at or after `offset`, which lies in data, where a hole begins: the file's
     // size when none does before the end, or a value past any file when that is not known.
     virtual std::int64_t holeFrom(std::int64_t offset) = 0;
+    // The source's size, or -1 when it is not known.
+    virtual std::int64_t size() { return -1; }
 };
 
 // An open file, asked about its holes with lseek's SEEK_DATA and SEEK_HOLE. A file system that
@@ -31,9 +33,26 @@ public:
     std::int64_t read(std::int64_t offset, char* buffer, std::int64_t count) override;
     std::int64_t dataFrom(std::int64_t offset) override;
     std::int64_t holeFrom(std::int64_t offset) override;
+    std::int64_t size() override;
 
 private:
     int m_handle;
+};
+
+// The bytes of another source before `end`, as if it ended there. The other source is read from
+// more than one thread at once, so it must allow that (a file read with pread does).
+class SourcePrefix : public SearchSource {
+public:
+    SourcePrefix(SearchSource& whole, std::int64_t end) : m_whole(whole), m_end(end) {}
+
+    std::int64_t read(std::int64_t offset, char* buffer, std::int64_t count) override;
+    std::int64_t dataFrom(std::int64_t offset) override;
+    std::int64_t holeFrom(std::int64_t offset) override;
+    std::int64_t size() override;
+
+private:
+    SearchSource& m_whole;
+    std::int64_t m_end;
 };
 
 }  // namespace tarvel

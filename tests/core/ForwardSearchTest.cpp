@@ -18,6 +18,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace tarvel {
@@ -365,6 +366,94 @@ TEST(FindForwardTest, StopsWhenAskedAndTellsHowFarItWent) {
     EXPECT_EQ(control.searched.load(), 100'000 - 300);
     control.cancelRequested = true;
     EXPECT_EQ(FindForward(file.handle(), 0, "xxx", buffer.data(), 4096, &control), SearchCancelled);
+}
+
+// A string as a source that knows its size and may be read from two threads at once. Reads that
+// reach into [failFrom, failTo) fail.
+class StringSource : public SearchSource {
+public:
+    explicit StringSource(const std::string& bytes) : m_bytes(bytes) {}
+    std::int64_t read(std::int64_t offset, char* buffer, std::int64_t count) override {
+        if (offset < failTo && offset + count > failFrom) {
+            return -1;
+        }
+        const std::int64_t n = std::clamp<std::int64_t>(size() - offset, 0, count);
+        std::copy_n(m_bytes.data() + offset, n, buffer);
+        return n;
+    }
+    std::int64_t dataFrom(std::int64_t offset) override { return offset; }
+    std::int64_t holeFrom(std::int64_t) override { return size(); }
+    std::int64_t size() override { return static_cast<std::int64_t>(m_bytes.size()); }
+
+    std::int64_t failFrom = 0;
+    std::int64_t failTo = 0;
+
+private:
+    const std::string& m_bytes;
+};
+
+// A long search goes in two stretches at once, split at a page near the middle of the rest of the
+// file. Its result is the one search's over the whole rest: an occurrence across the split is
+// found, one in the first stretch wins over one in the second, a failed read in the first finds
+// nothing, and the progress adds up to the rest of the file once.
+TEST(FindForwardTest, ASearchInTwoStretchesFindsWhatOneWouldFind) {
+    if (std::thread::hardware_concurrency() < 2) {
+        std::cout << "one core only: the search is not split, and this checks it in one stretch\n";
+    }
+    std::string bytes(static_cast<std::size_t>(SearchSplitSize + 5 * SearchPageSize + 123), '.');
+    const auto size = static_cast<std::int64_t>(bytes.size());
+    std::vector<char> buffer(static_cast<std::size_t>(WorkBufferSize));
+    const auto place = [&](std::int64_t at, const std::string& text, char erase = 0) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            bytes[static_cast<std::size_t>(at) + i] = erase != 0 ? erase : text[i];
+        }
+    };
+    const auto find = [&](std::int64_t from, const std::string& text,
+                          SearchControl* control = nullptr) {
+        StringSource source(bytes);
+        return FindForward(source, from, text, buffer.data(), WorkBufferSize, control);
+    };
+    std::string longText(SearchPageSize + 907, '\0');
+    std::mt19937 random(20261217);
+    for (char& c : longText) {
+        c = static_cast<char>('a' + random() % 26);
+    }
+    for (const std::int64_t from : {std::int64_t{0}, std::int64_t{777}}) {
+        const std::int64_t middle = (from + (size - from) / 2) / SearchPageSize * SearchPageSize;
+        for (const std::string& text : {std::string("abcde"), longText}) {
+            const auto m = static_cast<std::int64_t>(text.size());
+            for (std::int64_t at = middle - m - 1; at <= middle + 1; at += m > 100 ? 301 : 1) {
+                place(at, text);
+                EXPECT_EQ(find(from, text), at) << m << " bytes from " << from << " at " << at;
+                place(at, text, '.');
+            }
+        }
+        const std::string text = "needle";
+        place(middle - 3000, text);
+        place(middle + 10, text);
+        EXPECT_EQ(find(from, text), middle - 3000) << "the first stretch's, found later";
+        place(middle - 3000, text, '.');
+        EXPECT_EQ(find(from, text), middle + 10) << "the second stretch's alone";
+        place(middle + 10, text, '.');
+
+        SearchControl control;
+        EXPECT_EQ(find(from, text, &control), -1);
+        EXPECT_EQ(control.searched.load(), size - from) << "the progress counts each byte once";
+        control.cancelRequested = true;
+        EXPECT_EQ(find(from, "..", &control), SearchCancelled);
+    }
+
+    place(size - 6, "needle");
+    StringSource failing(bytes);
+    failing.failFrom = 1000;
+    failing.failTo = 1001;
+    EXPECT_EQ(FindForward(failing, 0, "needle", buffer.data(), WorkBufferSize), -1)
+        << "a failed read before the hit, as in one stretch";
+    place(100, "needle");
+    failing.failFrom = size - 10;
+    failing.failTo = size;
+    EXPECT_EQ(FindForward(failing, 0, "needle", buffer.data(), WorkBufferSize), 100)
+        << "a hit before the failed read, as in one stretch";
 }
 
 TEST(FindForwardTest, AFailedReadFindsNothing) {
