@@ -31,6 +31,15 @@ struct StretchSignals {
     std::atomic<std::int64_t>* searched = nullptr;
     std::int64_t reportEnd = 0;
 
+    // The signals of a search in one stretch that reports to `control`, if any.
+    static StretchSignals of(SearchControl* control) {
+        if (control == nullptr) {
+            return {};
+        }
+        return {&control->cancelRequested, nullptr, &control->searched,
+                std::numeric_limits<std::int64_t>::max()};
+    }
+
     bool stopRequested() const {
         return (cancel != nullptr && cancel->load(std::memory_order_relaxed)) ||
                (earlierFound != nullptr && earlierFound->load(std::memory_order_relaxed));
@@ -143,28 +152,29 @@ std::int64_t searchStretch(SearchSource& source, std::int64_t from, const Patter
 // stops once the first has found one; the first always runs to its end or its hit.
 std::int64_t searchInTwo(SearchSource& source, std::int64_t start, std::int64_t middle,
                          const PatternScanner& scanner, char* buffer, std::int64_t bufferSize,
-                         SearchControl* control) {
-    const std::atomic<bool>* cancel = control != nullptr ? &control->cancelRequested : nullptr;
-    std::atomic<std::int64_t>* searched = control != nullptr ? &control->searched : nullptr;
+                         const StretchSignals& whole) {
     // Each stretch's half of the buffer begins on a page, as its passes are aligned to pages.
     const std::int64_t half = bufferSize / 2 / SearchPageSize * SearchPageSize;
     std::atomic<bool> firstFound{false};
+    StretchSignals secondSignals = whole;
+    secondSignals.earlierFound = &firstFound;
     std::int64_t secondResult = -1;
     std::thread second;
     try {
         second = std::thread([&] {
-            secondResult = searchStretch(
-                source, middle, scanner, buffer + half, bufferSize - half,
-                {cancel, &firstFound, searched, std::numeric_limits<std::int64_t>::max()});
+            secondResult = searchStretch(source, middle, scanner, buffer + half, bufferSize - half,
+                                         secondSignals);
         });
     } catch (const std::system_error&) {
-        return searchStretch(source, start, scanner, buffer, bufferSize,
-                             {cancel, nullptr, searched, std::numeric_limits<std::int64_t>::max()});
+        return searchStretch(source, start, scanner, buffer, bufferSize, whole);
     }
-    // Occurrences that begin before the middle end before it plus the pattern's tail.
+    // Occurrences that begin before the middle end before it plus the pattern's tail; the bytes
+    // from the middle on are counted by the second stretch.
     SourcePrefix first(source, middle + static_cast<std::int64_t>(scanner.size()) - 1);
+    StretchSignals firstSignals = whole;
+    firstSignals.reportEnd = middle;
     const std::int64_t firstResult =
-        searchStretch(first, start, scanner, buffer, half, {cancel, nullptr, searched, middle});
+        searchStretch(first, start, scanner, buffer, half, firstSignals);
     if (firstResult != -1) {
         firstFound.store(true, std::memory_order_relaxed);
     }
@@ -197,13 +207,11 @@ std::int64_t FindForward(SearchSource& source, std::int64_t from, std::string_vi
         2 * (2 * SearchPageSize + std::max(SearchPassSize, 2 * patternSize)) <= bufferSize;
     if (split) {
         const std::int64_t middle = (start + (size - start) / 2) / SearchPageSize * SearchPageSize;
-        return resultOf(searchInTwo(source, start, middle, scanner, buffer, bufferSize, control));
+        return resultOf(searchInTwo(source, start, middle, scanner, buffer, bufferSize,
+                                    StretchSignals::of(control)));
     }
-    const std::atomic<bool>* cancel = control != nullptr ? &control->cancelRequested : nullptr;
-    std::atomic<std::int64_t>* searched = control != nullptr ? &control->searched : nullptr;
     return resultOf(
-        searchStretch(source, start, scanner, buffer, bufferSize,
-                      {cancel, nullptr, searched, std::numeric_limits<std::int64_t>::max()}));
+        searchStretch(source, start, scanner, buffer, bufferSize, StretchSignals::of(control)));
 }
 
 }  // namespace tarvel

@@ -26,7 +26,8 @@ constexpr std::int64_t SearchSplitSize = 16 * 1024 * 1024;
 // the pattern is blanks only; an occurrence reaching into a hole as far as the pattern's blanks
 // at that end go is still found. Returns the occurrence's offset, or -1 when there is none or a
 // read fails, or SearchCancelled when `control` asked it to stop. Progress goes into `control`.
-// Memory use does not grow with the file.
+// Memory use does not grow with the file. A long search of a source that knows its size reads
+// from two threads at once, each with half of the buffer (see SearchSplitSize).
 std::int64_t FindForward(int handle, std::int64_t from, std::string_view pattern, char* buffer,
                          std::int64_t bufferSize, SearchControl* control = nullptr);
 
