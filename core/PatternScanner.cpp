@@ -54,6 +54,13 @@ inline bool passes(const char* at, const FilterByte& f) {
     return (static_cast<std::uint8_t>(at[f.at]) | f.orMask) == f.value;
 }
 
+// The scan's vector kernels, chosen once for the processor by kernels().
+struct Kernels {
+    PairFilter filterPair;
+    BlankSkipper skipBlankless;
+    BlankMasker blankMask;
+};
+
 #if defined(__x86_64__)
 
 // Positions from `at` whose filter byte passes, one lane each.
@@ -259,12 +266,6 @@ std::uint64_t blankMaskAvx2Call(const char* at) {
     return blankMaskAvx2(at);
 }
 
-struct Kernels {
-    PairFilter filterPair;
-    BlankSkipper skipBlankless;
-    BlankMasker blankMask;
-};
-
 const Kernels& kernels() {
     static const Kernels chosen =
         __builtin_cpu_supports("avx2")
@@ -318,12 +319,6 @@ std::int64_t skipBlanklessPortable(const char* bytes, std::int64_t p, std::int64
     }
     return p;
 }
-
-struct Kernels {
-    PairFilter filterPair;
-    BlankSkipper skipBlankless;
-    BlankMasker blankMask;
-};
 
 const Kernels& kernels() {
     static const Kernels chosen{filterPairPortable, skipBlanklessPortable, blankMaskPortable};
