@@ -1,6 +1,6 @@
 #include "AlternatingRegion.h"
 
-#include "BufferToText.h"
+#include "engine/BufferToText.h"
 
 #include <fcntl.h>
 #include <unistd.h>

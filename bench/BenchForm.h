@@ -1,7 +1,7 @@
 #pragma once
 
-#include "RegionEngine.h"
 #include "TForm1.h"
+#include "engine/RegionEngine.h"
 
 #include <cstdint>
 #include <string>

@@ -1,9 +1,9 @@
 // The engine's hot loops on data in memory or in the page cache.
 #include "BenchFile.h"
-#include "BufferToText.h"
-#include "FileIo.h"
-#include "ForwardSearch.h"
-#include "RegionState.h"
+#include "engine/BufferToText.h"
+#include "engine/RegionState.h"
+#include "files/FileIo.h"
+#include "search/ForwardSearch.h"
 
 #include <benchmark/benchmark.h>
 

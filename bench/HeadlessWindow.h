@@ -1,7 +1,7 @@
 #pragma once
 
-#include "RegionEngine.h"
-#include "WindowPort.h"
+#include "engine/RegionEngine.h"
+#include "engine/WindowPort.h"
 
 #include <optional>
 #include <string>

@@ -5,8 +5,8 @@
 #include "BenchForm.h"
 #include "HeadlessWindow.h"
 #include "OffscreenApp.h"
-#include "RegionEngine.h"
 #include "TForm1.h"
+#include "engine/RegionEngine.h"
 
 #include <QCoreApplication>
 

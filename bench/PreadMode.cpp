@@ -1,9 +1,9 @@
 // tarvel-bench pread FILE OFFSET SIZE: the floor under a refresh, reading the region's bytes with
 // pread and making one branchless pass over them, timed warm as the refresh is.
 #include "AlternatingRegion.h"
-#include "BufferToText.h"
 #include "ProcessModes.h"
 #include "WarmRuns.h"
+#include "engine/BufferToText.h"
 
 #include <fcntl.h>
 #include <unistd.h>

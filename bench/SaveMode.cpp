@@ -1,7 +1,7 @@
 // tarvel-bench save FILE OFFSET SIZE OUT: the save button's handler for one region.
 #include "HeadlessWindow.h"
 #include "ProcessModes.h"
-#include "RegionEngine.h"
+#include "engine/RegionEngine.h"
 
 #include <sys/stat.h>
 

@@ -2,9 +2,9 @@
 // window.
 #include "HeadlessWindow.h"
 #include "ProcessModes.h"
-#include "RegionEngine.h"
-#include "TextDecoder.h"
-#include "Utf8.h"
+#include "engine/RegionEngine.h"
+#include "text/TextDecoder.h"
+#include "text/Utf8.h"
 
 #include <iostream>
 #include <memory>

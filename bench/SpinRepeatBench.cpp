@@ -5,9 +5,9 @@
 #include "BenchFile.h"
 #include "BenchForm.h"
 #include "OffscreenApp.h"
-#include "RegionEngine.h"
 #include "SpinEdit.h"
 #include "TForm1.h"
+#include "engine/RegionEngine.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>

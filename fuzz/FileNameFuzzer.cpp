@@ -3,8 +3,8 @@
 // start and choice. The input is one name, all of it. The fuzzer works in a folder of awkward
 // names (blanks, quotes, control characters, a leading dash, links, a FIFO) so that some inputs
 // name existing entries.
-#include "FileIo.h"
-#include "FileNameFieldModel.h"
+#include "engine/FileNameFieldModel.h"
+#include "files/FileIo.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -3,7 +3,7 @@
 // again when shown, and saves when closed; a second window then restores what the first one
 // saved. Runs offscreen, in a folder of a few files that stored names may open.
 #include "TForm1.h"
-#include "WorkBuffer.h"
+#include "files/WorkBuffer.h"
 
 #include <QApplication>
 #include <QCoreApplication>

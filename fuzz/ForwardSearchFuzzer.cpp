@@ -5,9 +5,9 @@
 // 64 positions at a time. The file is searched twice: as a real file, and through a source that
 // lays out up to eight holes of any size (their bytes become zeros) and returns reads of at most
 // readLimit bytes (0: no limit), so that hole skipping meets occurrences at every edge of a hole.
-#include "ForwardSearch.h"
 #include "FuzzInput.h"
-#include "SearchSource.h"
+#include "search/ForwardSearch.h"
+#include "search/SearchSource.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

@@ -3,7 +3,7 @@
 // commands: "t<text>" an edit by the user, "v<n>" writes Value, "m<n>" writes MaxValue, "u" and
 // "d" step up and down, "l" leaves the field. The whole input is also read once as a field's text.
 #include "FuzzInput.h"
-#include "SpinFieldModel.h"
+#include "engine/SpinFieldModel.h"
 
 #include <charconv>
 #include <cstdint>

@@ -4,7 +4,7 @@
 // that stepping back over each character lands on its start; and that the same text indexed
 // ahead in pieces, as a refresh gives it, lays out the same.
 #include "FuzzInput.h"
-#include "TextLayout.h"
+#include "text/TextLayout.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SearchControl.h"
-#include "WindowPort.h"
+#include "engine/WindowPort.h"
+#include "search/SearchControl.h"
 
 #include <chrono>
 #include <cstdint>

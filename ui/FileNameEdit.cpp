@@ -1,8 +1,8 @@
 #include "FileNameEdit.h"
 
-#include "FileNameFieldModel.h"
 #include "LineEdit.h"
 #include "NameOnlyIconProvider.h"
+#include "engine/FileNameFieldModel.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "FormStorage.h"
 
-#include "StoredText.h"
 #include "TForm1.h"
+#include "engine/StoredText.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "CaretModel.h"
-#include "TextEncoding.h"
-#include "TextLayout.h"
 #include "ViewGlyphs.h"
+#include "text/CaretModel.h"
+#include "text/TextEncoding.h"
+#include "text/TextLayout.h"
 
 #include <QAbstractScrollArea>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CharacterOffsets.h"
+#include "text/CharacterOffsets.h"
 
 #include <QAccessibleWidget>
 

@@ -1,7 +1,7 @@
 #include "SpinEdit.h"
 
 #include "LineEdit.h"
-#include "SpinFieldModel.h"
+#include "engine/SpinFieldModel.h"
 
 #include <QApplication>
 #include <QFocusEvent>

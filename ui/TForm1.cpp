@@ -9,8 +9,8 @@
 #include "SaveDialog.h"
 #include "SourceWatcher.h"
 #include "SpinEdit.h"
-#include "StoredText.h"
-#include "TextDecoder.h"
+#include "engine/StoredText.h"
+#include "text/TextDecoder.h"
 
 #include <QApplication>
 #include <QCloseEvent>

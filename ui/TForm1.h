@@ -2,8 +2,8 @@
 
 #include "BackgroundSearch.h"
 #include "NormalFrameTracker.h"
-#include "RegionEngine.h"
-#include "WindowPort.h"
+#include "engine/RegionEngine.h"
+#include "engine/WindowPort.h"
 
 #include <QWidget>
 

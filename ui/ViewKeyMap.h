@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CaretModel.h"
+#include "text/CaretModel.h"
 
 #include <QKeySequence>
 

@@ -3,8 +3,8 @@
 #include "FormStorage.h"
 #include "RegionView.h"
 #include "SpinEdit.h"
-#include "UserMessages.h"
 #include "WindowFixture.h"
+#include "engine/UserMessages.h"
 
 #include <QApplication>
 #include <QClipboard>

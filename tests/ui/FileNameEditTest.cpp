@@ -3,8 +3,8 @@
 #include "FileNameEdit.h"
 #include "NameOnlyIconProvider.h"
 
-#include "FileNameFieldModel.h"
 #include "ModalDialog.h"
+#include "engine/FileNameFieldModel.h"
 
 #include <QApplication>
 #include <QFile>

@@ -5,8 +5,8 @@
 #include "RegionView.h"
 #include "SaveDialog.h"
 #include "SpinEdit.h"
-#include "UserMessages.h"
 #include "WindowFixture.h"
+#include "engine/UserMessages.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -3,10 +3,10 @@
 // lets them go, so a small file stands for a long search and no test waits on the clock.
 #include "RegionView.h"
 #include "SearchProgressDialog.h"
-#include "SearchSource.h"
 #include "SourceWatcher.h"
 #include "SpinEdit.h"
 #include "WindowFixture.h"
+#include "search/SearchSource.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -2,7 +2,7 @@
 // field, and the keys it hands on to the window.
 #include "SpinEdit.h"
 
-#include "SpinFieldModel.h"
+#include "engine/SpinFieldModel.h"
 
 #include <QApplication>
 #include <QClipboard>

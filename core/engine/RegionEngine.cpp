@@ -1,0 +1,300 @@
+#include "engine/RegionEngine.h"
+
+#include "engine/BufferToText.h"
+#include "engine/CheckedMath.h"
+#include "engine/HexLabel.h"
+#include "engine/UserMessages.h"
+#include "files/FileIo.h"
+#include "files/FmxUtils.h"
+#include "files/RegionBytes.h"
+#include "files/RegionSaver.h"
+#include "search/ForwardSearch.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace tarvel {
+
+namespace {
+
+// The hourglass for the time a handler reads the source file, given back however it ends.
+class BusyCursor {
+public:
+    explicit BusyCursor(WindowPort& window) : m_window(window) { m_window.setBusyCursor(true); }
+    ~BusyCursor() { m_window.setBusyCursor(false); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+
+private:
+    WindowPort& m_window;
+};
+
+// True for as long as it lives, however the scope ends.
+class ScopedFlag {
+public:
+    explicit ScopedFlag(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~ScopedFlag() { m_flag = false; }
+    ScopedFlag(const ScopedFlag&) = delete;
+    ScopedFlag& operator=(const ScopedFlag&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+}  // namespace
+
+RegionEngine::RegionEngine(WindowPort& window) : m_window(window) {
+    m_fileName.setOnChange([this] { FileNameChange(); });
+    m_offsetEdit.setOnChange([this] { OffsetEditChange(); });
+    m_sizeEdit.setOnChange([this] { SizeEditChange(); });
+}
+
+void RegionEngine::adoptWorkBuffer(WorkBufferPtr buffer) {
+    m_state.WorkBuffer = std::move(buffer);
+    m_state.RegionText.reserve(static_cast<std::size_t>(WorkBufferSize));
+}
+
+void RegionEngine::releaseWorkBuffer() {
+    m_state.WorkBuffer.reset();
+}
+
+void RegionEngine::closeSource() {
+    if (m_state.FileOpened) {
+        fileio::close(m_state.SourceHandle);
+        m_state.FileOpened = false;
+    }
+}
+
+void RegionEngine::FileNameChange() {
+    RegionState& s = m_state;
+    closeSource();
+    const std::string name = m_fileName.fileName();
+    const fileio::OpenedSource opened = fileio::openSource(name);
+    if (opened.handle < 0) {
+        // Nothing else changes: the view, the size texts and the fields keep the last file's.
+        setStatus(messages::openFailureText(opened.failure, opened.error));
+        m_window.followSource({});
+        return;
+    }
+    setStatus({});
+    s.SourceHandle = opened.handle;
+    m_sourceName = name;
+    m_sourceInfo = opened.info;
+    m_sourceGone = false;
+    m_window.followSource(name);
+    showSourceOfSize(QueryFileSize(name));
+}
+
+void RegionEngine::showSourceOfSize(std::int64_t size) {
+    try {
+        takeInSourceOfSize(size);
+    } catch (const std::exception&) {
+        // The open is abandoned quietly; what was set before the failure stays.
+        abandonSource();
+    }
+}
+
+void RegionEngine::takeInSourceOfSize(std::int64_t size) {
+    RegionState& s = m_state;
+    s.SourceSize = size;
+    m_sourceKnown = true;
+    m_window.setText(WindowPort::Text::FileSizeEdit, std::to_string(s.SourceSize));
+    m_window.setText(WindowPort::Text::FileSizeLabel, HexLabelText(s.SourceSize));
+    const std::int64_t limit = checkedSub(s.SourceSize, s.RegionSize);
+    if (m_offsetEdit.value() >= limit) {
+        m_offsetEdit.setValue(std::max<std::int64_t>(limit, 0));
+    }
+    m_offsetEdit.setMaxValue(std::max<std::int64_t>(checkedSub(s.SourceSize, 1), 0));
+    s.FileOpened = true;
+    ShowRegion();
+}
+
+void RegionEngine::abandonSource() {
+    // FileOpened may still be false here, so closeSource would not see the handle.
+    fileio::close(m_state.SourceHandle);
+    m_state.FileOpened = false;
+    m_window.followSource({});
+}
+
+void RegionEngine::FollowSource() {
+    RegionState& s = m_state;
+    if (!s.FileOpened) {
+        return;
+    }
+    const std::optional<fileio::FileInfo> named = fileio::infoOf(m_sourceName);
+    if (named && !named->isSameFileAs(m_sourceInfo)) {
+        FileNameChange();
+        return;
+    }
+    // A name that cannot be looked up for another reason (a folder's permissions taken away)
+    // says nothing either way, so the status stays as it was.
+    const bool gone = !named && fileio::namesNothing(m_sourceName);
+    if (named || gone) {
+        m_sourceGone = gone;
+        setStatus(gone ? messages::FileGone : std::string());
+    }
+    // The open file is read on while its name is gone: a program may still be writing to it,
+    // and the region shown can still be saved.
+    const std::optional<fileio::FileInfo> now = fileio::infoOf(s.SourceHandle);
+    if (!now || now->size == s.SourceSize) {
+        return;
+    }
+    s.FileOpened = false;
+    showSourceOfSize(now->size);
+}
+
+void RegionEngine::setStatus(const std::string& text) {
+    if (text != m_status) {
+        m_status = text;
+        m_window.setText(WindowPort::Text::StatusBar1, text);
+    }
+}
+
+void RegionEngine::OffsetEditChange() {
+    RegionState& s = m_state;
+    const std::int64_t v = m_offsetEdit.value();
+    // The offset field pulls itself back so the region starts inside the file (once a file is
+    // known), and never lets the region start before it. A value past the limit is written back
+    // even when it equals the pulled-back value: "00" or an empty field in a file shorter than
+    // the region becomes "0", and that write runs this handler once more, nested.
+    const std::int64_t limit = m_sourceKnown ? checkedSub(s.SourceSize, s.RegionSize)
+                                             : std::numeric_limits<std::int64_t>::max();
+    if (v > limit) {
+        m_offsetEdit.setValue(std::max<std::int64_t>(limit, 0));
+    } else if (v < 0) {
+        m_offsetEdit.setValue(0);
+    }
+    s.RegionOffset = m_offsetEdit.value();
+    if (m_sourceKnown) {
+        const std::int64_t f = std::min(checkedSub(s.SourceSize, s.RegionOffset), WorkBufferSize);
+        if (m_sizeEdit.value() >= f) {
+            m_sizeEdit.setValue(f);
+        }
+        m_sizeEdit.setMaxValue(f);
+    }
+    m_window.setText(WindowPort::Text::OffsetLabel, HexLabelText(s.RegionOffset));
+    ShowRegion();
+}
+
+void RegionEngine::SizeEditChange() {
+    m_state.RegionSize = m_sizeEdit.value();
+    m_window.setText(WindowPort::Text::SizeLabel, HexLabelText(m_state.RegionSize));
+    ShowRegion();
+}
+
+void RegionEngine::ShowRegion() {
+    RegionState& s = m_state;
+    if (!s.FileOpened) {
+        return;
+    }
+    // A cheap look at the open file before reading it; the window then takes the change in
+    // through FollowSource, outside the handler that is running now.
+    const std::optional<fileio::FileInfo> now = fileio::infoOf(s.SourceHandle);
+    if (now && (now->size != s.SourceSize || (now->links == 0 && !m_sourceGone))) {
+        m_window.sourceChanged();
+    }
+    BusyCursor busy(m_window);
+    // Only the bytes actually read are shown: never more than the buffer holds, never the
+    // leftovers of an earlier read past the end of the file; a failed read shows nothing.
+    // The region is read in pieces through the start of the work buffer, as the search reads its
+    // passes, and each piece is converted and handed to the view for its line index right after
+    // its read, while its bytes are still in the processor's cache: a large region then passes
+    // through memory once instead of three times.
+    const std::int64_t count = std::clamp<std::int64_t>(s.RegionSize, 0, WorkBufferSize);
+    const char* const buffer = s.WorkBuffer.get();
+    std::string& text = s.RegionText;
+    const std::size_t shownBefore = text.size();
+    text.resize(static_cast<std::size_t>(count));
+    bool charsChanged = false;
+    const bool lengthChanges = static_cast<std::size_t>(count) != shownBefore;
+    std::size_t prepared = 0;
+    const std::int64_t got = ReadRegionBytes(
+        s.SourceHandle, s.RegionOffset, count, s.WorkBuffer.get(),
+        [&](std::size_t from, std::size_t n) {
+            charsChanged |= BufferToText(buffer, n, text, from);
+            // Only a text that is to replace the view's is worth indexing: one that is the same
+            // so far may yet be the same throughout, as when a spin step is pulled back.
+            if (charsChanged || lengthChanges) {
+                m_window.prepareViewText(std::string_view(text).substr(0, from + n), prepared);
+                prepared = from + n;
+            }
+        });
+    const std::size_t shown = got > 0 ? static_cast<std::size_t>(got) : 0;
+    text.resize(shown);
+    if (shown != shownBefore || (got > 0 && charsChanged)) {
+        m_window.replaceViewText(text);
+    }
+}
+
+void RegionEngine::SearchBtnClick(const std::optional<std::string>& text) {
+    RegionState& s = m_state;
+    if (text && text->empty()) {
+        m_window.showMessage(messages::EnterSearchText);
+        return;
+    }
+    // The search covers the file as it now is.
+    FollowSource();
+    if (!s.FileOpened) {
+        return;
+    }
+    std::int64_t hit = -1;
+    if (text) {
+        BusyCursor busy(m_window);
+        const std::unique_ptr<SearchSource> source = m_searchSource(s.SourceHandle);
+        const std::int64_t from = s.RegionOffset;
+        char* const buffer = s.WorkBuffer.get();
+        const std::int64_t rest = std::max<std::int64_t>(checkedSub(s.SourceSize, from), 0);
+        std::optional<std::int64_t> result;
+        {
+            ScopedFlag running(m_searchRunning);
+            result = m_window.runSearch(
+                [&](SearchControl& control) {
+                    return FindForward(*source, from, *text, buffer, WorkBufferSize, &control);
+                },
+                rest);
+        }
+        // A cancelled search changes nothing and says nothing.
+        if (!result || *result == SearchCancelled) {
+            return;
+        }
+        hit = *result;
+    }
+    // The fields cover the file as it was last measured. An occurrence in bytes added to it
+    // since then lies where the offset field cannot go, so the region could not be moved there.
+    if (hit < 0 || hit >= s.SourceSize) {
+        m_window.showMessage(messages::TextNotFound);
+        return;
+    }
+    s.RegionOffset = hit;
+    // Shortened first, or the offset handler would pull a hit near the end of the file back.
+    const std::int64_t rest = checkedSub(s.SourceSize, s.RegionOffset);
+    if (rest < s.RegionSize) {
+        s.RegionSize = rest;
+    }
+    m_offsetEdit.setValue(s.RegionOffset);
+}
+
+void RegionEngine::SaveBtnClick() {
+    RegionState& s = m_state;
+    if (!s.FileOpened) {
+        return;
+    }
+    const std::optional<std::string> target = m_window.askSaveFileName();
+    if (!target) {
+        return;
+    }
+    // The file may have changed while the dialog was open; the region saved is the one shown.
+    // Should its name now name something that does not open, the user is told that nothing was
+    // saved (the status bar says why).
+    FollowSource();
+    if (!s.FileOpened) {
+        m_window.showMessage(messages::CouldNotSave);
+        return;
+    }
+    if (!SaveRegion(s.SourceHandle, s.RegionOffset, s.RegionSize, s.WorkBuffer.get(),
+                    WorkBufferSize, *target, s.TargetHandle)) {
+        m_window.showMessage(messages::CouldNotSave);
+    }
+}
+
+}  // namespace tarvel

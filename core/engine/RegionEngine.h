@@ -1,0 +1,99 @@
+#pragma once
+
+#include "engine/FileNameFieldModel.h"
+#include "engine/RegionState.h"
+#include "engine/SpinFieldModel.h"
+#include "engine/WindowPort.h"
+#include "files/FileIo.h"
+#include "search/SearchSource.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tarvel {
+
+// The region handlers of the window and the state they share. The three fields are models that
+// the window's widgets render; writing a field from here runs that field's handler, nested, as
+// an edit by the user would.
+class RegionEngine {
+public:
+    explicit RegionEngine(WindowPort& window);
+
+    RegionEngine(const RegionEngine&) = delete;
+    RegionEngine& operator=(const RegionEngine&) = delete;
+
+    RegionState& state() { return m_state; }
+    const RegionState& state() const { return m_state; }
+    FileNameFieldModel& fileName() { return m_fileName; }
+    SpinFieldModel& offsetEdit() { return m_offsetEdit; }
+    SpinFieldModel& sizeEdit() { return m_sizeEdit; }
+
+    // Takes the work buffer, allocated once by the window; the view's text is reserved beside it
+    // so that later refreshes never allocate.
+    void adoptWorkBuffer(WorkBufferPtr buffer);
+    // Releases the buffer and closes the source file, as the window closes.
+    void releaseWorkBuffer();
+    void closeSource();
+
+    void FileNameChange();
+    void OffsetEditChange();
+    void SizeEditChange();
+    void ShowRegion();
+    // `text` is the search field's text in the view's code page, or nothing when it holds a
+    // character that code page cannot show (such a text occurs nowhere).
+    void SearchBtnClick(const std::optional<std::string>& text);
+    void SaveBtnClick();
+
+    // Brings the window up to date with the open file as it now is on disk. A new size is taken
+    // in as if the same file were opened again at the current region; a name that now names
+    // another file (a rotated log, a file replaced by a rename) is opened again, as retyping it
+    // would; a name that names nothing any more is told in the status bar while the view keeps
+    // its text. Runs when the window sees the file or its folder change, and before each search
+    // and save.
+    void FollowSource();
+
+    // True while a search's scan runs, possibly on another thread: the work buffer and the source
+    // file are then the scan's, so nothing may refresh the view, read the file or change the
+    // region until it has ended.
+    bool searchRunning() const { return m_searchRunning; }
+
+    // Where a search reads the source file from; tests put a slowed or gated reader here.
+    using SearchSourceFactory = std::function<std::unique_ptr<SearchSource>(int handle)>;
+    void setSearchSourceFactory(SearchSourceFactory factory) {
+        m_searchSource = std::move(factory);
+    }
+
+private:
+    // The part of an open that follows the size query: the size texts, the offset's pull-back
+    // and range, then the one refresh. Runs with FileOpened false until that refresh, so the
+    // nested handlers show nothing. An error part-way abandons the open without a word.
+    void showSourceOfSize(std::int64_t size);
+    void takeInSourceOfSize(std::int64_t size);
+    // Closes the source after an error part-way through an open.
+    void abandonSource();
+    void setStatus(const std::string& text);
+
+    WindowPort& m_window;
+    RegionState m_state;
+    FileNameFieldModel m_fileName{"SourceFileName"};
+    SpinFieldModel m_offsetEdit{"0", 0, 0, 1000};
+    SpinFieldModel m_sizeEdit{"1000", 1, WorkBufferSize, 1000};
+    // SourceSize means something only once a file has been opened; until then the offset handler
+    // leaves the size field and its range alone.
+    bool m_sourceKnown = false;
+    // The name the open source was opened by, the file it was then, and whether that name has
+    // since stopped naming anything.
+    std::string m_sourceName;
+    fileio::FileInfo m_sourceInfo;
+    bool m_sourceGone = false;
+    std::string m_status;
+
+    bool m_searchRunning = false;
+    SearchSourceFactory m_searchSource = [](int handle) {
+        return std::make_unique<FileSearchSource>(handle);
+    };
+};
+
+}  // namespace tarvel

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "search/SearchControl.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tarvel {
+
+// The few things the region handlers ask of the window. The window implements it with widgets;
+// tests implement it with a recorder.
+class WindowPort {
+public:
+    // StatusBar1 is empty while all is well; it says why a name does not open, or that the open
+    // file is gone.
+    enum class Text { FileSizeEdit, FileSizeLabel, OffsetLabel, SizeLabel, StatusBar1 };
+
+    virtual ~WindowPort() = default;
+
+    // Replaces the view's whole text. The bytes stay valid and unchanged until the next call, so
+    // the view may show them without a copy of its own.
+    virtual void replaceViewText(std::string_view text) = 0;
+    // The text a refresh is making, piece by piece, before it may go to replaceViewText (only if
+    // it differs from the view's): `textSoFar` is what is made so far, at the address
+    // replaceViewText would give, and the bytes from `from` on are new; `from` 0 starts a new
+    // text. The view may index each piece while it is still in the processor's cache; what it
+    // shows does not change.
+    virtual void prepareViewText(std::string_view /*textSoFar*/, std::size_t /*from*/) {}
+    virtual void setText(Text which, const std::string& text) = 0;
+    virtual void setBusyCursor(bool busy) = 0;
+    // A modal box with one sentence (UTF-8) and an OK button.
+    virtual void showMessage(const std::string& message) = 0;
+    // The save dialog: the confirmed full path, or nothing when the user cancelled.
+    virtual std::optional<std::string> askSaveFileName() = 0;
+
+    // From now on the window watches the file `name` and its folder, and runs
+    // RegionEngine::FollowSource, at most ten times a second, after either changes; an empty
+    // name stops the watching. A window that lives for one action only (the headless bench
+    // modes) has nothing to follow and keeps these two as they are.
+    virtual void followSource(const std::string& /*name*/) {}
+    // The engine saw the open file change without the window being told (a file system without
+    // change notices): the window runs RegionEngine::FollowSource soon, as after a notice.
+    virtual void sourceChanged() {}
+
+    // Runs the scan of a search, which may take long on a big file, and gives what it returned,
+    // or nothing when the user cancelled it. The scan touches nothing but the work buffer and the
+    // source file, so a window may run it on another thread and stay responsive meanwhile, as long
+    // as nothing else touches those two until it returns. `restOfFile` is how many bytes the scan
+    // has to go through, for a display of its progress. By default it runs right here.
+    using SearchScan = std::function<std::int64_t(SearchControl& control)>;
+    virtual std::optional<std::int64_t> runSearch(const SearchScan& scan, std::int64_t restOfFile) {
+        (void)restOfFile;
+        SearchControl control;
+        return scan(control);
+    }
+};
+
+}  // namespace tarvel

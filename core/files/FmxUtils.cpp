@@ -1,0 +1,12 @@
+#include "files/FmxUtils.h"
+
+#include "files/FileIo.h"
+
+namespace tarvel {
+
+std::int64_t QueryFileSize(const std::string& name) {
+    const auto info = fileio::infoOf(name);
+    return info ? info->size : -1;
+}
+
+}  // namespace tarvel

@@ -1,0 +1,112 @@
+#include "text/CaretModel.h"
+
+#include <algorithm>
+
+namespace tarvel {
+
+void CaretModel::reset() {
+    m_caret = {};
+    m_anchor = 0;
+    m_goalColumn = -1;
+}
+
+std::size_t CaretModel::snapped(std::size_t offset) const {
+    const std::string_view text = m_layout.text();
+    offset = std::min(offset, text.size());
+    // Only a well-formed sequence spans several bytes, and sequences never overlap: the offset
+    // is inside a character exactly when a sequence that starts up to three bytes before it
+    // reaches past it.
+    for (std::size_t back = 1; back <= 3 && back <= offset && offset < text.size(); ++back) {
+        if (m_layout.decoder().decode(text, offset - back).bytes > back) {
+            return offset - back;
+        }
+    }
+    return offset;
+}
+
+void CaretModel::snapToCharacters() {
+    m_caret = {snapped(m_caret.offset), false};
+    m_anchor = snapped(m_anchor);
+    m_goalColumn = -1;
+}
+
+void CaretModel::placeCaret(TextPlace place, bool select) {
+    m_caret = place;
+    if (!select) {
+        m_anchor = place.offset;
+    }
+    m_goalColumn = -1;
+}
+
+void CaretModel::selectAll() {
+    m_anchor = 0;
+    m_caret = {m_layout.text().size(), false};
+    m_goalColumn = -1;
+}
+
+void CaretModel::select(std::size_t from, std::size_t to) {
+    m_anchor = from;
+    m_caret = {to, false};
+    m_goalColumn = -1;
+}
+
+void CaretModel::move(CaretMove move, bool select, std::uint32_t pageRows) {
+    const bool vertical = move == CaretMove::NextRow || move == CaretMove::PreviousRow ||
+                          move == CaretMove::NextPage || move == CaretMove::PreviousPage;
+    if (vertical && m_goalColumn < 0) {
+        m_goalColumn = caretCell().column;
+    }
+    const double goal = m_goalColumn;
+    placeCaret(moved(move, pageRows), select);
+    if (vertical) {
+        m_goalColumn = goal;
+    }
+}
+
+TextPlace CaretModel::toRow(std::int64_t row) {
+    const std::int64_t last = std::int64_t{m_layout.rowCount()} - 1;
+    return m_layout.placeAt(static_cast<std::uint32_t>(std::clamp<std::int64_t>(row, 0, last)),
+                            m_goalColumn);
+}
+
+TextPlace CaretModel::moved(CaretMove move, std::uint32_t pageRows) {
+    const std::string_view text = m_layout.text();
+    const LineIndex& lines = m_layout.lines();
+    const std::size_t pos = m_caret.offset;
+    const std::int64_t row = caretCell().row;
+    switch (move) {
+        case CaretMove::NextChar: {
+            const LineIndex::Line line = lines.lineAt(pos);
+            if (pos == lines.end(line)) {
+                return {lines.nextStart(line), false};
+            }
+            return {pos + m_layout.decoder().decode(text, pos).bytes, false};
+        }
+        case CaretMove::PreviousChar: {
+            const LineIndex::Line line = lines.lineAt(pos);
+            if (pos == line.start) {
+                return {line.index > 0 ? lines.end(lines.line(line.index - 1)) : 0, false};
+            }
+            return {m_layout.decoder().previousStart(text, pos), false};
+        }
+        case CaretMove::NextRow:
+            return row + 1 < std::int64_t{m_layout.rowCount()} ? toRow(row + 1) : m_caret;
+        case CaretMove::PreviousRow:
+            return row > 0 ? toRow(row - 1) : m_caret;
+        case CaretMove::NextPage:
+            return toRow(row + pageRows);
+        case CaretMove::PreviousPage:
+            return toRow(row - pageRows);
+        case CaretMove::RowStart:
+            return {m_layout.row(static_cast<std::uint32_t>(row)).start, false};
+        case CaretMove::RowEnd:
+            return m_layout.placeAt(static_cast<std::uint32_t>(row), m_layout.columns() + 1.0);
+        case CaretMove::TextStart:
+            return {0, false};
+        case CaretMove::TextEnd:
+            return {text.size(), false};
+    }
+    return m_caret;
+}
+
+}  // namespace tarvel
