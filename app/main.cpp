@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
         line.showHelpAll();
     }
 
-    QApplication::setWindowIcon(tarvel::AppIcon());
+    QApplication::setWindowIcon(tarvel::appIcon());
     // Lets a Wayland shell match the window to the installed tarvel.desktop and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("tarvel"));
     tarvel::TForm1 form;

@@ -33,7 +33,7 @@ AlternatingRegion::AlternatingRegion(const std::string& path, std::int64_t offse
     if (done < m_text.size()) {
         throw std::runtime_error(path + " must hold OFFSET + SIZE + 1 bytes");
     }
-    ZerosToBlanks(m_text.data(), m_text.size());
+    zerosToBlanks(m_text.data(), m_text.size());
     if (textOf(0) == textOf(1)) {
         throw std::runtime_error("the region reads the same at OFFSET and OFFSET + 1");
     }

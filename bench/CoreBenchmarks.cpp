@@ -41,7 +41,7 @@ void BM_FindForward(benchmark::State& state) {
     std::string buffer(static_cast<std::size_t>(WorkBufferSize), '\0');
     const std::int64_t expected = size - static_cast<std::int64_t>(needle.size());
     for (auto _ : state) {
-        if (FindForward(handle, 0, needle, buffer.data(), WorkBufferSize) != expected) {
+        if (findForward(handle, 0, needle, buffer.data(), WorkBufferSize) != expected) {
             state.SkipWithError("the search missed the needle");
             break;
         }

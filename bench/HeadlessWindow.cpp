@@ -5,7 +5,7 @@
 namespace tarvel::bench {
 
 bool openHeadless(RegionEngine& engine, const std::string& file) {
-    engine.adoptWorkBuffer(AllocateWorkBuffer());
+    engine.adoptWorkBuffer(allocateWorkBuffer());
     engine.fileName().userEdit(file);
     if (!engine.state().FileOpened) {
         std::cerr << "cannot open " << file << '\n';

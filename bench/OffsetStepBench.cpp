@@ -25,7 +25,7 @@ namespace {
 // the file's size: the size handler refreshes, the nested offset handler refreshes, the outer
 // one refreshes again. Each refresh reads and converts 9,999,000 bytes; as all three show the same
 // bytes as before the step, the view keeps its text, and the window paints the changed fields.
-constexpr std::int64_t kShorterSize = WorkBufferSize - 1000;
+constexpr std::int64_t ShorterSize = WorkBufferSize - 1000;
 
 void openShorterAfterLonger(RegionEngine& engine, const std::string& longer,
                             const std::string& shorter) {
@@ -54,7 +54,7 @@ private:
 int refreshesPerStep(const std::string& longer, const std::string& shorter) {
     RefreshCounter counter;
     RegionEngine engine(counter);
-    engine.adoptWorkBuffer(AllocateWorkBuffer());
+    engine.adoptWorkBuffer(allocateWorkBuffer());
     openShorterAfterLonger(engine, longer, shorter);
     restoreRegionSize(engine);
     counter.take();
@@ -67,7 +67,7 @@ int refreshesPerStep(const std::string& longer, const std::string& shorter) {
 void BM_OffsetStepThreeRefreshes(benchmark::State& state) {
     static OffscreenApp app;
     const BenchFile longer(textLikeBytes(WorkBufferSize + 1000, 3));
-    const BenchFile shorter(textLikeBytes(kShorterSize, 4));
+    const BenchFile shorter(textLikeBytes(ShorterSize, 4));
     if (refreshesPerStep(longer.path(), shorter.path()) != 3) {
         state.SkipWithError("the step does not make three refreshes");
         return;
@@ -86,7 +86,7 @@ void BM_OffsetStepThreeRefreshes(benchmark::State& state) {
         form.repaint();
         QCoreApplication::processEvents();
     }
-    if (engine.state().RegionOffset != 0 || engine.state().RegionSize != kShorterSize) {
+    if (engine.state().RegionOffset != 0 || engine.state().RegionSize != ShorterSize) {
         state.SkipWithError("the step did not pull the region back into the file");
     }
     form.close();

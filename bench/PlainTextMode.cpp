@@ -26,7 +26,7 @@ namespace {
 
 // A text of only long lines takes QPlainTextEdit tens of seconds a run: the runs stop once they
 // have taken this long, after two at least (one warm).
-constexpr double kBudgetMs = 30'000;
+constexpr double BudgetMs = 30'000;
 
 // Characters the document holds for `text`: CR LF counts as one line break, and the document
 // adds one paragraph separator at its end.
@@ -97,7 +97,7 @@ int runPlainTextMode(const std::vector<std::string>& args) {
                 throw std::runtime_error("the editor was not painted");
             }
         },
-        kBudgetMs);
+        BudgetMs);
     ::close(fd);
     std::cerr << "plaintext: median of " << result.warmRuns << " warm runs\n";
     std::cout << result.medianMs << '\n';

@@ -39,7 +39,7 @@ int runPreadMode(const std::vector<std::string>& args) {
                 }
                 got += static_cast<std::size_t>(n);
             }
-            ZerosToBlanks(buffer.data(), got);
+            zerosToBlanks(buffer.data(), got);
         },
         [&](int run) {
             if (std::string_view(buffer.data(), got) != region.textOf(run)) {

@@ -53,7 +53,7 @@ std::optional<TextEncoding> encodingArgument(const std::vector<std::string>& arg
     if (args.size() <= index) {
         return std::nullopt;
     }
-    if (const auto encoding = EncodingFromName(args[index])) {
+    if (const auto encoding = encodingFromName(args[index])) {
         return encoding;
     }
     throw std::runtime_error("ENCODING must be windows-1251, UTF-8, KOI8-R, IBM866 or ISO-8859-1");

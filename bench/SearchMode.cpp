@@ -21,7 +21,7 @@ int runSearchMode(const std::vector<std::string>& args) {
     const std::string& file = args[0];
     std::optional<std::string> text = args[1];
     if (const std::optional<TextEncoding> encoding = encodingArgument(args, 2)) {
-        const std::optional<std::u32string> characters = DecodeUtf8(args[1]);
+        const std::optional<std::u32string> characters = decodeUtf8(args[1]);
         if (!characters) {
             throw std::runtime_error("TEXT is not UTF-8");
         }

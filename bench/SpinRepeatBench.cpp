@@ -22,13 +22,13 @@ namespace tarvel::bench {
 
 namespace {
 
-constexpr int kHeldMs = 3000;
+constexpr int HeldMs = 3000;
 // Room for every step of the hold: about 27 steps of 1000 bytes.
-constexpr std::int64_t kRoom = 100'000;
+constexpr std::int64_t Room = 100'000;
 
 void BM_SpinButtonHeldOverAFullRegion(benchmark::State& state) {
     static OffscreenApp app;
-    const BenchFile file(textLikeBytes(WorkBufferSize + kRoom, 7));
+    const BenchFile file(textLikeBytes(WorkBufferSize + Room, 7));
     // Every step writes the field's text, so each change of the line edit marks one step. Made
     // before the window, so that they outlive its signals.
     QElapsedTimer clock;
@@ -54,7 +54,7 @@ void BM_SpinButtonHeldOverAFullRegion(benchmark::State& state) {
         steps.clear();
         clock.start();
         QTest::mousePress(form.OffsetEdit, Qt::LeftButton, {}, upHalf);
-        QTest::qWait(kHeldMs);
+        QTest::qWait(HeldMs);
         QTest::mouseRelease(form.OffsetEdit, Qt::LeftButton, {}, upHalf);
         // The first step comes with the press and the second after the first pause; the gaps
         // from the second on are the repeats'.

@@ -62,7 +62,7 @@ private:
 int runStartupMode(const std::vector<std::string>&) {
     const Clock::time_point start = Clock::now();
     OffscreenApp app;
-    QApplication::setWindowIcon(AppIcon());
+    QApplication::setWindowIcon(appIcon());
     TForm1 form(benchFormHooks());
     if (!form.created()) {
         throw std::runtime_error("the window could not be created");

@@ -59,7 +59,7 @@ Restored roundTrip() {
     // The work buffer goes from one window to the next: under ASan, allocating and releasing its
     // 10 MB would be most of a run's time.
     hooks.allocateWorkBuffer = [] {
-        return g_workBuffer ? std::move(g_workBuffer) : tarvel::AllocateWorkBuffer();
+        return g_workBuffer ? std::move(g_workBuffer) : tarvel::allocateWorkBuffer();
     };
     hooks.showMessage = [&](const QString& text) { result.messages << text; };
     {

@@ -148,10 +148,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                       : plainSearch(file, from, pattern);
     // Exactly bufferSize bytes, so that a pass writing past its buffer is caught.
     const auto buffer = std::make_unique<char[]>(static_cast<std::size_t>(bufferSize));
-    expectEqual("in the file", tarvel::FindForward(g_file, from, pattern, buffer.get(), bufferSize),
+    expectEqual("in the file", tarvel::findForward(g_file, from, pattern, buffer.get(), bufferSize),
                 expected, from, bufferSize);
     LaidOutSource source(file, std::move(holes), readLimit);
-    expectEqual("past holes", tarvel::FindForward(source, from, pattern, buffer.get(), bufferSize),
+    expectEqual("past holes", tarvel::findForward(source, from, pattern, buffer.get(), bufferSize),
                 expected, from, bufferSize);
     return 0;
 }

@@ -22,8 +22,8 @@ using tarvel::SpinFieldModel;
 
 __extension__ typedef __int128 Wide;
 
-constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
-constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t Min = std::numeric_limits<std::int64_t>::min();
+constexpr std::int64_t Max = std::numeric_limits<std::int64_t>::max();
 
 [[noreturn]] void fail(const char* what, std::string_view text) {
     std::fprintf(stderr, "invariant broken: %s (text \"%.*s\")\n", what,
@@ -130,9 +130,9 @@ public:
             case 'd': {
                 const int direction = command.front() == 'u' ? 1 : -1;
                 const Wide next = Wide{valueBefore} + Wide{direction} * m_field.increment();
-                const std::int64_t saturated = next > kMax   ? kMax
-                                               : next < kMin ? kMin
-                                                             : static_cast<std::int64_t>(next);
+                const std::int64_t saturated = next > Max   ? Max
+                                               : next < Min ? Min
+                                                            : static_cast<std::int64_t>(next);
                 direction > 0 ? m_field.stepUp() : m_field.stepDown();
                 checkWritten(m_field.limit(saturated));
                 break;

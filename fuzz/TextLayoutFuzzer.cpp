@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto columns = static_cast<std::uint32_t>(
         1 + static_cast<std::uint64_t>(fuzz::readNumber(header.substr(0, blank), 8)) % 200);
     const TextEncoding encoding =
-        EncodingFromName(blank == std::string_view::npos ? "" : header.substr(blank + 1))
+        encodingFromName(blank == std::string_view::npos ? "" : header.substr(blank + 1))
             .value_or(TextEncoding::Windows1251);
     std::string text(input.rest());
     // The view never holds a zero byte: the region's text has blanks there.

@@ -22,7 +22,7 @@ struct PaletteColour {
 };
 
 // The 16 colours of the classic palette.
-constexpr std::array<PaletteColour, 16> kPalette{{
+constexpr std::array<PaletteColour, 16> Palette{{
     {0x000000, '#'},
     {0x800000, 'm'},
     {0x008000, 'g'},
@@ -40,7 +40,7 @@ constexpr std::array<PaletteColour, 16> kPalette{{
     {0x00FFFF, '+'},
     {0xFFFFFF, '.'},
 }};
-constexpr char kTransparentKey = ' ';
+constexpr char TransparentKey = ' ';
 
 std::optional<QImage> render(const QString& svgPath, int size) {
     QSvgRenderer renderer(svgPath);
@@ -62,8 +62,8 @@ int nearestColour(QRgb pixel) {
     }
     int best = 0;
     int bestDistance = 0;
-    for (int i = 0; i < static_cast<int>(kPalette.size()); ++i) {
-        const QRgb c = kPalette[static_cast<std::size_t>(i)].rgb;
+    for (int i = 0; i < static_cast<int>(Palette.size()); ++i) {
+        const QRgb c = Palette[static_cast<std::size_t>(i)].rgb;
         const int dr = qRed(pixel) - qRed(c);
         const int dg = qGreen(pixel) - qGreen(c);
         const int db = qBlue(pixel) - qBlue(c);
@@ -77,26 +77,26 @@ int nearestColour(QRgb pixel) {
 }
 
 QByteArray sixteenColourXpm(const QImage& image, const QByteArray& arrayName) {
-    std::array<bool, kPalette.size()> used{};
+    std::array<bool, Palette.size()> used{};
     QByteArrayList rows;
     for (int y = 0; y < image.height(); ++y) {
         QByteArray row;
         for (int x = 0; x < image.width(); ++x) {
             const int colour = nearestColour(image.pixel(x, y));
             if (colour < 0) {
-                row += kTransparentKey;
+                row += TransparentKey;
             } else {
                 used[static_cast<std::size_t>(colour)] = true;
-                row += kPalette[static_cast<std::size_t>(colour)].key;
+                row += Palette[static_cast<std::size_t>(colour)].key;
             }
         }
         rows << row;
     }
-    QByteArrayList colours{QByteArray(1, kTransparentKey) + " c None"};
-    for (std::size_t i = 0; i < kPalette.size(); ++i) {
+    QByteArrayList colours{QByteArray(1, TransparentKey) + " c None"};
+    for (std::size_t i = 0; i < Palette.size(); ++i) {
         if (used[i]) {
-            colours << QByteArray(1, kPalette[i].key) + " c #" +
-                           QByteArray::number(kPalette[i].rgb, 16).rightJustified(6, '0').toUpper();
+            colours << QByteArray(1, Palette[i].key) + " c #" +
+                           QByteArray::number(Palette[i].rgb, 16).rightJustified(6, '0').toUpper();
         }
     }
     QByteArray text = "/* XPM */\nstatic const char* const " + arrayName + "[] = {\n";

@@ -7,7 +7,7 @@
 
 namespace tarvel {
 
-QIcon AppIcon() {
+QIcon appIcon() {
     return QIcon(QPixmap(tarvel_icon_xpm));
 }
 

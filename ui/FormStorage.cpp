@@ -18,22 +18,22 @@ namespace tarvel {
 
 namespace {
 
-const char* const kGroup = "TForm1";
+const char* const GroupName = "TForm1";
 
 // The placement values, by name.
-const char* const kFlags = "Flags";
-const char* const kShowCmd = "ShowCmd";
-const char* const kPixelsPerInch = "PixelsPerInch";
-const char* const kMinMaxPos = "MinMaxPos";
-const char* const kNormPos = "NormPos";
-const char* const kVisible = "Visible";
+const char* const FlagsName = "Flags";
+const char* const ShowCmdName = "ShowCmd";
+const char* const PixelsPerInchName = "PixelsPerInch";
+const char* const MinMaxPosName = "MinMaxPos";
+const char* const NormPosName = "NormPos";
+const char* const VisibleName = "Visible";
 
 // Window show states of the placement record.
-enum ShowCmd { kShowNormal = 1, kShowMinimized = 2, kShowMaximized = 3 };
+enum ShowCmd { ShowNormal = 1, ShowMinimized = 2, ShowMaximized = 3 };
 
 // How much of the title bar must lie on a screen for the user to take hold of it.
-constexpr int kGraspWidth = 32;
-constexpr int kGraspHeight = 8;
+constexpr int GraspWidth = 32;
+constexpr int GraspHeight = 8;
 
 QString executableBaseName() {
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
@@ -42,7 +42,7 @@ QString executableBaseName() {
 std::unique_ptr<QSettings> openSettings() {
     auto settings = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
                                                 executableBaseName(), QString());
-    settings->beginGroup(QLatin1String(kGroup));
+    settings->beginGroup(QLatin1String(GroupName));
     return settings;
 }
 
@@ -127,8 +127,8 @@ bool titleBarOnScreen(QPoint topLeft, int width, int titleHeight) {
         const qint64 top = std::max<qint64>(topLeft.y(), area.top());
         const qint64 bottom =
             std::min<qint64>(qint64{topLeft.y()} + titleHeight, area.bottom() + 1);
-        if (right - left >= std::min(kGraspWidth, width) &&
-            bottom - top >= std::min(kGraspHeight, titleHeight)) {
+        if (right - left >= std::min(GraspWidth, width) &&
+            bottom - top >= std::min(GraspHeight, titleHeight)) {
             return true;
         }
     }
@@ -180,20 +180,20 @@ void FormStorage::restore() {
 void FormStorage::restorePlacement(const QSettings& settings) {
     // The minimised and maximised positions mean nothing to an X11 window, but they are read all
     // the same: a faulty value there stops the restore like any other placement value.
-    textForThisScreen(settings, kMinMaxPos);
-    const std::string rectangle = textForThisScreen(settings, kNormPos);
+    textForThisScreen(settings, MinMaxPosName);
+    const std::string rectangle = textForThisScreen(settings, NormPosName);
     const int storedPpi =
-        ParseDecimalInteger(placementText(settings, QLatin1String(kPixelsPerInch)))
+        parseDecimalInteger(placementText(settings, QLatin1String(PixelsPerInchName)))
             .value_or(pixelsPerInch());
     if (!rectangle.empty() && storedPpi == pixelsPerInch()) {
         // The frame is fixed: the window moves but keeps its designed size.
         const QRect frame = m_window.frameGeometry();
-        const std::array<int, 4> rect = ParseFourIntegers(
+        const std::array<int, 4> rect = parseFourIntegers(
             rectangle, {frame.left(), frame.top(), frame.right() + 1, frame.bottom() + 1});
         m_window.move(placeOnScreen(m_window, QPoint(rect[0], rect[1])));
     }
     Qt::WindowStates state = m_window.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
-    switch (ParseDecimalInteger(placementText(settings, QLatin1String(kShowCmd))).value_or(0)) {
+    switch (parseDecimalInteger(placementText(settings, QLatin1String(ShowCmdName))).value_or(0)) {
         case 2:
         case 6:
         case 7:
@@ -212,7 +212,7 @@ void FormStorage::restoreProperties(const QSettings& settings) {
     // Each value stands alone: one that cannot be read or assigned is skipped quietly.
     for (const StoredProperty& property : m_properties) {
         try {
-            property.assign(TrimControlChars(
+            property.assign(trimControlChars(
                 propertyBytes(settings, QLatin1String(property.name), property.read())));
         } catch (const std::exception&) {
         }
@@ -225,32 +225,32 @@ void FormStorage::save(bool destroying) {
     }
     const auto settings = openSettings();
     const Qt::WindowStates state = m_window.windowState();
-    int showCmd = kShowNormal;
+    int showCmd = ShowNormal;
     if (state & Qt::WindowMinimized) {
-        showCmd = kShowMinimized;
+        showCmd = ShowMinimized;
     } else if (state & Qt::WindowMaximized) {
-        showCmd = kShowMaximized;
+        showCmd = ShowMaximized;
     }
     const QRect normal = m_window.normalFrameGeometry();
     const QString minMax = fourText(-1, -1, -1, -1);
     const QString normPos =
         fourText(normal.left(), normal.top(), normal.right() + 1, normal.bottom() + 1);
 
-    settings->setValue(QLatin1String(kFlags), QStringLiteral("0"));
-    settings->setValue(QLatin1String(kShowCmd), QString::number(showCmd));
-    settings->setValue(QLatin1String(kPixelsPerInch), QString::number(pixelsPerInch()));
+    settings->setValue(QLatin1String(FlagsName), QStringLiteral("0"));
+    settings->setValue(QLatin1String(ShowCmdName), QString::number(showCmd));
+    settings->setValue(QLatin1String(PixelsPerInchName), QString::number(pixelsPerInch()));
     // First under the name with the screen size, then under the plain name.
     const auto writeForThisScreen = [&](const char* name, const QString& text) {
         settings->setValue(QLatin1String(name) + screenSuffix(), text);
         settings->setValue(QLatin1String(name), text);
     };
-    writeForThisScreen(kMinMaxPos, minMax);
-    writeForThisScreen(kNormPos, normPos);
-    settings->setValue(QLatin1String(kVisible),
+    writeForThisScreen(MinMaxPosName, minMax);
+    writeForThisScreen(NormPosName, normPos);
+    settings->setValue(QLatin1String(VisibleName),
                        destroying ? QStringLiteral("1") : QStringLiteral("0"));
     for (const StoredProperty& property : m_properties) {
         settings->setValue(QLatin1String(property.name),
-                           propertyValue(TrimControlChars(property.read())));
+                           propertyValue(trimControlChars(property.read())));
     }
     settings->sync();
     if (settings->status() != QSettings::NoError) {

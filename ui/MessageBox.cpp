@@ -7,7 +7,7 @@
 
 namespace tarvel {
 
-void ShowMessageBox(const QString& text) {
+void showMessageBox(const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text,
                     QMessageBox::Ok);
     box.adjustSize();

@@ -6,6 +6,6 @@ namespace tarvel {
 
 // The program's plain message box: modal, no icon, one "OK" button, the executable's base name as
 // its title, centred on the screen.
-void ShowMessageBox(const QString& text);
+void showMessageBox(const QString& text);
 
 }  // namespace tarvel

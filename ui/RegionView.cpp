@@ -22,7 +22,7 @@ namespace tarvel {
 
 namespace {
 
-constexpr qreal kLeftMargin = 2;
+constexpr qreal LeftMargin = 2;
 
 void appendCode(QString& text, char32_t code) {
     if (code < 0x10000) {
@@ -44,7 +44,7 @@ void toPrimarySelection(const QString& text) {
 
 RegionView::RegionView(QWidget* parent)
     : QAbstractScrollArea(parent), m_selectionSink(toPrimarySelection) {
-    InstallRegionViewAccessibility();
+    installRegionViewAccessibility();
     setFont(m_glyphs.font());
     viewport()->setFont(m_glyphs.font());
     viewport()->setCursor(Qt::IBeamCursor);
@@ -67,7 +67,7 @@ void RegionView::setBytes(std::string_view bytes) {
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     viewport()->update();
-    NotifyTextReplaced(*this);
+    notifyTextReplaced(*this);
 }
 
 void RegionView::setEncoding(TextEncoding encoding) {
@@ -82,7 +82,7 @@ void RegionView::setEncoding(TextEncoding encoding) {
     updateScrollBars();
     verticalScrollBar()->setValue(static_cast<int>(m_layout.cellOf({top, false}).row));
     viewport()->update();
-    NotifyTextReplaced(*this);
+    notifyTextReplaced(*this);
     emit encodingChanged();
 }
 
@@ -122,7 +122,7 @@ void RegionView::copy() const {
 void RegionView::selectAll() {
     m_caret.selectAll();
     viewport()->update();
-    NotifyCaretMoved(*this);
+    notifyCaretMoved(*this);
     publishSelection();
 }
 
@@ -141,7 +141,7 @@ QRect RegionView::cellRect(std::size_t offset) const {
     const qreal cw = m_glyphs.cellWidth();
     const int top =
         (static_cast<int>(cell.row) - verticalScrollBar()->value()) * m_glyphs.rowHeight();
-    return QRectF(kLeftMargin + cell.column * cw, top, cw, m_glyphs.rowHeight()).toAlignedRect();
+    return QRectF(LeftMargin + cell.column * cw, top, cw, m_glyphs.rowHeight()).toAlignedRect();
 }
 
 TextPlace RegionView::placeAtPoint(QPointF point) const {
@@ -149,7 +149,7 @@ TextPlace RegionView::placeAtPoint(QPointF point) const {
                      verticalScrollBar()->value();
     const auto clamped = static_cast<std::uint32_t>(
         std::clamp<std::int64_t>(row, 0, std::int64_t{m_layout.rowCount()} - 1));
-    return m_layout.placeAt(clamped, (point.x() - kLeftMargin) / m_glyphs.cellWidth());
+    return m_layout.placeAt(clamped, (point.x() - LeftMargin) / m_glyphs.cellWidth());
 }
 
 int RegionView::visibleRows() const {
@@ -161,7 +161,7 @@ void RegionView::updateLayout() {
     // its coming and going cannot re-wrap the text and flip it back.
     const int width = maximumViewportSize().width() - verticalScrollBar()->sizeHint().width();
     const auto columns = static_cast<std::uint32_t>(
-        std::max(1.0, std::floor((width - 2 * kLeftMargin) / m_glyphs.cellWidth())));
+        std::max(1.0, std::floor((width - 2 * LeftMargin) / m_glyphs.cellWidth())));
     if (columns != m_layout.columns()) {
         const std::size_t top =
             m_layout.row(static_cast<std::uint32_t>(verticalScrollBar()->value())).start;
@@ -195,7 +195,7 @@ void RegionView::ensureCaretVisible() {
 void RegionView::caretMoved() {
     ensureCaretVisible();
     viewport()->update();
-    NotifyCaretMoved(*this);
+    notifyCaretMoved(*this);
 }
 
 void RegionView::publishSelection() {
@@ -287,14 +287,14 @@ void RegionView::paintRow(QPainter& painter, const TextRow& row, int y, const Te
     run.setPositions(m_rowPositions);
     auto drawGlyphs = [&] {
         if (!m_rowGlyphs.isEmpty()) {
-            painter.drawGlyphRun(QPointF(kLeftMargin, baseline), run);
+            painter.drawGlyphRun(QPointF(LeftMargin, baseline), run);
         }
         for (const Loose& glyph : loose) {
-            painter.drawStaticText(QPointF(kLeftMargin + glyph.column * cw, y),
+            painter.drawStaticText(QPointF(LeftMargin + glyph.column * cw, y),
                                    m_glyphs.offGrid(glyph.code));
         }
     };
-    const QRectF selRect(kLeftMargin + selFrom * cw, y, (selTo - selFrom) * cw,
+    const QRectF selRect(LeftMargin + selFrom * cw, y, (selTo - selFrom) * cw,
                          m_glyphs.rowHeight());
     if (selTo > selFrom) {
         painter.fillRect(selRect, pal.color(group, QPalette::Highlight));
@@ -309,7 +309,7 @@ void RegionView::paintRow(QPainter& painter, const TextRow& row, int y, const Te
         painter.restore();
     }
     if (hasFocus() && caret.row == row.row) {
-        painter.fillRect(QRectF(kLeftMargin + caret.column * cw, y, 1, m_glyphs.rowHeight()),
+        painter.fillRect(QRectF(LeftMargin + caret.column * cw, y, 1, m_glyphs.rowHeight()),
                          pal.color(group, QPalette::Text));
     }
 }
@@ -320,7 +320,7 @@ void RegionView::resizeEvent(QResizeEvent* event) {
 }
 
 void RegionView::keyPressEvent(QKeyEvent* event) {
-    const std::optional<ViewKey> key = ViewKeyFor(*event);
+    const std::optional<ViewKey> key = viewKeyFor(*event);
     if (!key) {
         // Tab and every other key are left to the window: the view is read-only.
         event->ignore();
@@ -405,7 +405,7 @@ void RegionView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void RegionView::contextMenuEvent(QContextMenuEvent* event) {
-    const std::unique_ptr<QMenu> menu(CreateViewContextMenu(*this, this));
+    const std::unique_ptr<QMenu> menu(createViewContextMenu(*this, this));
     menu->exec(event->globalPos());
 }
 

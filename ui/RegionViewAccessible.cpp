@@ -136,7 +136,7 @@ QString RegionViewAccessible::attributes(int /*offset*/, int* startOffset, int* 
     return QString();
 }
 
-void InstallRegionViewAccessibility() {
+void installRegionViewAccessibility() {
     static const bool installed = [] {
         QAccessible::installFactory(createInterface);
         return true;
@@ -144,7 +144,7 @@ void InstallRegionViewAccessibility() {
     (void)installed;
 }
 
-void NotifyCaretMoved(RegionView& view) {
+void notifyCaretMoved(RegionView& view) {
     if (!QAccessible::isActive()) {
         return;
     }
@@ -157,13 +157,13 @@ void NotifyCaretMoved(RegionView& view) {
     QAccessible::updateAccessibility(&selected);
 }
 
-void NotifyTextReplaced(RegionView& view) {
+void notifyTextReplaced(RegionView& view) {
     if (!QAccessible::isActive()) {
         return;
     }
     QAccessibleEvent changed(&view, QAccessible::VisibleDataChanged);
     QAccessible::updateAccessibility(&changed);
-    NotifyCaretMoved(view);
+    notifyCaretMoved(view);
 }
 
 }  // namespace tarvel

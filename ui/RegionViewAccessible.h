@@ -46,9 +46,9 @@ private:
 };
 
 // Makes Qt ask for RegionViewAccessible for every RegionView; once per process.
-void InstallRegionViewAccessibility();
+void installRegionViewAccessibility();
 // Tell a listening screen reader that the caret or the selection moved, or the text changed.
-void NotifyCaretMoved(RegionView& view);
-void NotifyTextReplaced(RegionView& view);
+void notifyCaretMoved(RegionView& view);
+void notifyTextReplaced(RegionView& view);
 
 }  // namespace tarvel

@@ -19,8 +19,8 @@ namespace tarvel {
 
 namespace {
 
-constexpr int kFirstRepeatMs = 400;
-constexpr int kRepeatMs = 100;
+constexpr int FirstRepeatMs = 400;
+constexpr int RepeatMs = 100;
 
 // True when typing may put every character of `text` into the field.
 bool typeable(const QString& text) {
@@ -99,7 +99,7 @@ struct SpinEdit::Impl {
             stopRepeat();
             return;
         }
-        repeat.setInterval(kRepeatMs);
+        repeat.setInterval(RepeatMs);
         if (under == pressed) {
             step(pressed);
         }
@@ -247,7 +247,7 @@ void SpinEdit::mousePressEvent(QMouseEvent* event) {
     d->pressed = half;
     d->under = half;
     update(buttonRect());
-    d->repeat.start(kFirstRepeatMs);
+    d->repeat.start(FirstRepeatMs);
     d->step(half);
 }
 

@@ -29,11 +29,11 @@ namespace tarvel {
 
 namespace {
 
-const char* const kSearchHint = "Поиск строки символов с текущей позиции до конца файла";
-const char* const kDesignHexText = "(Hex: 00000000)";
+const char* const SearchHint = "Поиск строки символов с текущей позиции до конца файла";
+const char* const DesignHexText = "(Hex: 00000000)";
 // The client area's designed size, and the status bar's height along its bottom edge.
-constexpr QSize kDesignedSize(792, 543);
-constexpr int kStatusBarHeight = 19;
+constexpr QSize DesignedSize(792, 543);
+constexpr int StatusBarHeight = 19;
 
 QFont uiFont() {
     QFont font(QStringLiteral("Liberation Sans"));
@@ -60,7 +60,7 @@ QLabel* makeLabel(QWidget* parent, const char* text, int left, int top, int widt
 StoredProperty storedNumber(const char* name, SpinFieldModel& field) {
     return {name, [&field] { return std::to_string(field.value()); },
             [&field](const std::string& text) {
-                const std::optional<long double> number = ParseStoredNumber(text);
+                const std::optional<long double> number = parseStoredNumber(text);
                 if (!number) {
                     throw StoreError("Not a number: " + text);
                 }
@@ -84,19 +84,19 @@ TForm1::TForm1(TForm1Hooks hooks, QWidget* parent)
       m_hooks(std::move(hooks)),
       m_engine(*this),
       m_search(this, m_hooks.searchProgressDelay),
-      m_normalFrames(kDesignedSize) {
+      m_normalFrames(DesignedSize) {
     if (!m_hooks.allocateWorkBuffer) {
-        m_hooks.allocateWorkBuffer = AllocateWorkBuffer;
+        m_hooks.allocateWorkBuffer = allocateWorkBuffer;
     }
     setWindowTitle(QStringLiteral("Tarvel v.1.01"));
-    setWindowIcon(AppIcon());
+    setWindowIcon(appIcon());
     setFont(uiFont());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
     // Not smaller than designed; larger only while maximised (see keepDesignedSize).
-    setMinimumSize(kDesignedSize);
-    resize(kDesignedSize);
+    setMinimumSize(DesignedSize);
+    resize(DesignedSize);
     m_sizeCheck = new QTimer(this);
     m_sizeCheck->setSingleShot(true);
     connect(m_sizeCheck, &QTimer::timeout, this, [this] { keepDesignedSize(); });
@@ -122,12 +122,12 @@ void TForm1::createComponents() {
     Label4->setGeometry(664, 136, 112, 26);
     Label4->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label4->setWordWrap(true);
-    OffsetLabel = makeLabel(this, kDesignHexText, 683, 112, 79, 13);
-    SizeLabel = makeLabel(this, kDesignHexText, 683, 192, 79, 13);
-    FileSizeLabel = makeLabel(this, kDesignHexText, 683, 48, 79, 13);
+    OffsetLabel = makeLabel(this, DesignHexText, 683, 112, 79, 13);
+    SizeLabel = makeLabel(this, DesignHexText, 683, 192, 79, 13);
+    FileSizeLabel = makeLabel(this, DesignHexText, 683, 48, 79, 13);
     Label5 = makeLabel(this, "Сохраняемая область :", 8, 40, 118, 13);
     Label6 = makeLabel(this, "Строка для поиска :", 672, 216, 102, 13);
-    Label6->setToolTip(QString::fromUtf8(kSearchHint));
+    Label6->setToolTip(QString::fromUtf8(SearchHint));
 
     const Guard widgetGuard = [this](const std::function<void()>& action) { guard(action); };
     FileName = new FileNameEdit(m_engine.fileName(), widgetGuard, this);
@@ -150,16 +150,16 @@ void TForm1::createComponents() {
     FileSizeEdit->setReadOnly(true);
 
     StatusBar1 = new QStatusBar(this);
-    StatusBar1->setGeometry(0, kDesignedSize.height() - kStatusBarHeight, kDesignedSize.width(),
-                            kStatusBarHeight);
+    StatusBar1->setGeometry(0, DesignedSize.height() - StatusBarHeight, DesignedSize.width(),
+                            StatusBarHeight);
     StatusBar1->setSizeGripEnabled(true);
     StatusBar1->setFocusPolicy(Qt::NoFocus);
 
     SearchEdit = new LineEdit(QString(), this);
     SearchEdit->setGeometry(664, 232, 121, 21);
-    SearchEdit->setToolTip(QString::fromUtf8(kSearchHint));
+    SearchEdit->setToolTip(QString::fromUtf8(SearchHint));
     SearchBtn = makeButton(this, "Найти", 664, 256);
-    SearchBtn->setToolTip(QString::fromUtf8(kSearchHint));
+    SearchBtn->setToolTip(QString::fromUtf8(SearchHint));
 
     SaveDialog1 = std::make_unique<SaveDialog>();
     FormStorage1 = std::make_unique<FormStorage>(*this);
@@ -178,9 +178,9 @@ std::vector<StoredProperty> TForm1::storedProperties() {
     return {
         // The encoding first, so that the reopened file is laid out once. A name of no encoding
         // reads as Windows-1251, as a settings file from before the value does.
-        {"Encoding", [this] { return std::string(EncodingName(Memo1->encoding())); },
+        {"Encoding", [this] { return std::string(encodingName(Memo1->encoding())); },
          [this](const std::string& text) {
-             Memo1->setEncoding(EncodingFromName(text).value_or(TextEncoding::Windows1251));
+             Memo1->setEncoding(encodingFromName(text).value_or(TextEncoding::Windows1251));
          }},
         {"FileName_FileName", [&fileName] { return fileName.fileName(); },
          [&fileName](const std::string& text) { fileName.setFileName(text); }},
@@ -235,8 +235,8 @@ void TForm1::showEvent(QShowEvent* event) {
 
 void TForm1::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    StatusBar1->setGeometry(0, height() - kStatusBarHeight, width(), kStatusBarHeight);
-    if (size() != kDesignedSize) {
+    StatusBar1->setGeometry(0, height() - StatusBarHeight, width(), StatusBarHeight);
+    if (size() != DesignedSize) {
         m_sizeCheck->start(0);
     }
     noteNormalFrame();
@@ -260,8 +260,8 @@ bool TForm1::inNormalState() const {
 }
 
 void TForm1::keepDesignedSize() {
-    if (inNormalState() && size() != kDesignedSize) {
-        resize(kDesignedSize);
+    if (inNormalState() && size() != DesignedSize) {
+        resize(DesignedSize);
     }
 }
 
@@ -425,7 +425,7 @@ void TForm1::showMessageText(const QString& text) {
     if (m_hooks.showMessage) {
         m_hooks.showMessage(text);
     } else {
-        ShowMessageBox(text);
+        showMessageBox(text);
     }
 }
 

@@ -27,7 +27,7 @@ const char* menuText(TextEncoding encoding) {
 
 }  // namespace
 
-QMenu* CreateViewContextMenu(RegionView& view, QWidget* parent) {
+QMenu* createViewContextMenu(RegionView& view, QWidget* parent) {
     auto* menu = new QMenu(parent);
     QAction* copy = menu->addAction(QString::fromUtf8("Копировать"), &view, &RegionView::copy);
     copy->setShortcut(QKeySequence::Copy);

@@ -44,7 +44,7 @@ ViewGlyphs::ViewGlyphs()
 // glyphs old text screens gave them, which common fixed-pitch fonts carry; a glyph from the font
 // itself keeps the columns in line.
 char32_t ViewGlyphs::shownAs(char32_t code) const {
-    static constexpr std::array<char16_t, 32> kScreenGlyphs = {
+    static constexpr std::array<char16_t, 32> ScreenGlyphs = {
         u' ',      u'\u263A', u'\u263B', u'\u2665', u'\u2666', u'\u2663', u'\u2660', u'\u2022',
         u'\u25D8', u' ',      u' ',      u'\u2642', u'\u2640', u' ',      u'\u266B', u'\u263C',
         u'\u25BA', u'\u25C4', u'\u2195', u'\u203C', u'\u00B6', u'\u00A7', u'\u25AC', u'\u21A8',
@@ -56,7 +56,7 @@ char32_t ViewGlyphs::shownAs(char32_t code) const {
         return U' ';  // tabs are spread over blanks; a zero byte is a blank anyway
     }
     if (code < 32) {
-        return firstInFont(0x2400 + code, kScreenGlyphs[code]);
+        return firstInFont(0x2400 + code, ScreenGlyphs[code]);
     }
     if (code == 127) {
         return firstInFont(U'\u2421', U'\u2302');

@@ -14,7 +14,7 @@ struct Binding {
 using C = ViewKey::Command;
 using M = CaretMove;
 
-const Binding kBindings[] = {
+const Binding Bindings[] = {
     {QKeySequence::SelectAll, {C::SelectAll, M::TextEnd, true}},
     {QKeySequence::Copy, {C::Copy, M::TextEnd, false}},
     {QKeySequence::MoveToNextChar, {C::Move, M::NextChar, false}},
@@ -41,8 +41,8 @@ const Binding kBindings[] = {
 
 }  // namespace
 
-std::optional<ViewKey> ViewKeyFor(const QKeyEvent& event) {
-    for (const Binding& binding : kBindings) {
+std::optional<ViewKey> viewKeyFor(const QKeyEvent& event) {
+    for (const Binding& binding : Bindings) {
         if (event.matches(binding.key)) {
             return binding.action;
         }

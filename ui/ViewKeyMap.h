@@ -20,6 +20,6 @@ struct ViewKey {
 
 // The view's keys, looked up in one table of the platform's standard key sequences; nothing for
 // a key the view leaves to the window (Tab, Enter, letters).
-std::optional<ViewKey> ViewKeyFor(const QKeyEvent& event);
+std::optional<ViewKey> viewKeyFor(const QKeyEvent& event);
 
 }  // namespace tarvel

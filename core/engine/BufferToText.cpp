@@ -31,7 +31,7 @@ bool BufferToText(const char* buffer, std::size_t count, std::string& text, std:
     return difference != 0;
 }
 
-void ZerosToBlanks(char* bytes, std::size_t count) {
+void zerosToBlanks(char* bytes, std::size_t count) {
     auto* p = reinterpret_cast<unsigned char*>(bytes);
     for (std::size_t i = 0; i < count; ++i) {
         p[i] = blankForZero(p[i]);

@@ -16,6 +16,6 @@ bool BufferToText(const char* buffer, std::int64_t count, std::string& text);
 bool BufferToText(const char* buffer, std::size_t count, std::string& text, std::size_t at);
 
 // Turns every zero byte of `bytes` into a blank, in place.
-void ZerosToBlanks(char* bytes, std::size_t count);
+void zerosToBlanks(char* bytes, std::size_t count);
 
 }  // namespace tarvel

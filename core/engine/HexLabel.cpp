@@ -5,7 +5,7 @@
 
 namespace tarvel {
 
-std::string HexLabelText(std::int64_t value) {
+std::string hexLabelText(std::int64_t value) {
     char digits[24];
     constexpr auto int32Min = std::numeric_limits<std::int32_t>::min();
     constexpr auto int32Max = std::numeric_limits<std::int32_t>::max();

@@ -99,7 +99,7 @@ void RegionEngine::takeInSourceOfSize(std::int64_t size) {
     s.SourceSize = size;
     m_sourceKnown = true;
     m_window.setText(WindowPort::Text::FileSizeEdit, std::to_string(s.SourceSize));
-    m_window.setText(WindowPort::Text::FileSizeLabel, HexLabelText(s.SourceSize));
+    m_window.setText(WindowPort::Text::FileSizeLabel, hexLabelText(s.SourceSize));
     const std::int64_t limit = checkedSub(s.SourceSize, s.RegionSize);
     if (m_offsetEdit.value() >= limit) {
         m_offsetEdit.setValue(std::max<std::int64_t>(limit, 0));
@@ -172,13 +172,13 @@ void RegionEngine::OffsetEditChange() {
         }
         m_sizeEdit.setMaxValue(f);
     }
-    m_window.setText(WindowPort::Text::OffsetLabel, HexLabelText(s.RegionOffset));
+    m_window.setText(WindowPort::Text::OffsetLabel, hexLabelText(s.RegionOffset));
     ShowRegion();
 }
 
 void RegionEngine::SizeEditChange() {
     m_state.RegionSize = m_sizeEdit.value();
-    m_window.setText(WindowPort::Text::SizeLabel, HexLabelText(m_state.RegionSize));
+    m_window.setText(WindowPort::Text::SizeLabel, hexLabelText(m_state.RegionSize));
     ShowRegion();
 }
 
@@ -249,7 +249,7 @@ void RegionEngine::SearchBtnClick(const std::optional<std::string>& text) {
             ScopedFlag running(m_searchRunning);
             result = m_window.runSearch(
                 [&](SearchControl& control) {
-                    return FindForward(*source, from, *text, buffer, WorkBufferSize, &control);
+                    return findForward(*source, from, *text, buffer, WorkBufferSize, &control);
                 },
                 rest);
         }
@@ -291,7 +291,7 @@ void RegionEngine::SaveBtnClick() {
         m_window.showMessage(messages::CouldNotSave);
         return;
     }
-    if (!SaveRegion(s.SourceHandle, s.RegionOffset, s.RegionSize, s.WorkBuffer.get(),
+    if (!saveRegion(s.SourceHandle, s.RegionOffset, s.RegionSize, s.WorkBuffer.get(),
                     WorkBufferSize, *target, s.TargetHandle)) {
         m_window.showMessage(messages::CouldNotSave);
     }

@@ -136,8 +136,8 @@ void SpinFieldModel::assignNumber(long double v) {
     }
     const long double whole = std::round(v);
     // 2^63 is exact in a long double; every whole number below it in size fits 64 bits.
-    constexpr long double kLimit = 9223372036854775808.0L;
-    if (!(whole >= -kLimit && whole < kLimit)) {
+    constexpr long double Limit = 9223372036854775808.0L;
+    if (!(whole >= -Limit && whole < Limit)) {
         throw std::range_error("Number out of range.");
     }
     writeLimited(static_cast<std::int64_t>(whole));

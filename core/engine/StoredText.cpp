@@ -27,7 +27,7 @@ std::size_t digitsAt(std::string_view text, std::size_t i) {
 
 }  // namespace
 
-std::string TrimControlChars(std::string_view text) {
+std::string trimControlChars(std::string_view text) {
     const auto isControl = [](char c) { return static_cast<unsigned char>(c) <= 32; };
     std::size_t start = 0;
     std::size_t end = text.size();
@@ -40,7 +40,7 @@ std::string TrimControlChars(std::string_view text) {
     return std::string(text.substr(start, end - start));
 }
 
-std::optional<int> ParseDecimalInteger(std::string_view text) {
+std::optional<int> parseDecimalInteger(std::string_view text) {
     const std::size_t digitsFrom = !text.empty() && text.front() == '-' ? 1 : 0;
     if (text.size() == digitsFrom || digitsAt(text, digitsFrom) != text.size() - digitsFrom) {
         return std::nullopt;
@@ -53,7 +53,7 @@ std::optional<int> ParseDecimalInteger(std::string_view text) {
     return value;
 }
 
-std::array<int, 4> ParseFourIntegers(std::string_view text, const std::array<int, 4>& defaults) {
+std::array<int, 4> parseFourIntegers(std::string_view text, const std::array<int, 4>& defaults) {
     std::array<int, 4> numbers = defaults;
     std::size_t i = 0;
     for (int& number : numbers) {
@@ -67,14 +67,14 @@ std::array<int, 4> ParseFourIntegers(std::string_view text, const std::array<int
         if (start == i) {
             break;
         }
-        if (const auto read = ParseDecimalInteger(text.substr(start, i - start))) {
+        if (const auto read = parseDecimalInteger(text.substr(start, i - start))) {
             number = *read;
         }
     }
     return numbers;
 }
 
-std::optional<long double> ParseStoredNumber(std::string_view text) {
+std::optional<long double> parseStoredNumber(std::string_view text) {
     // The syntax is checked here; from_chars alone would also take "inf", "nan" and no sign.
     std::size_t i = 0;
     const bool negative = !text.empty() && text.front() == '-';

@@ -88,7 +88,7 @@ bool writeInPlace(const std::string& path, const FileInfo& existing, const char*
 
 }  // namespace
 
-bool SaveRegion(int sourceHandle, std::int64_t offset, std::int64_t size, char* buffer,
+bool saveRegion(int sourceHandle, std::int64_t offset, std::int64_t size, char* buffer,
                 std::int64_t bufferSize, const std::string& target, int& targetHandle) {
     // A link is written through, as a user expects, rather than replaced by a plain file.
     const std::string path = fileio::followLinks(target);

@@ -18,7 +18,7 @@ namespace tarvel {
 // nothing written: the open source file, a target the user may not write, and an entry that is
 // not a regular file (a FIFO, a device, a socket, a folder, a link to nothing), which is never
 // opened.
-bool SaveRegion(int sourceHandle, std::int64_t offset, std::int64_t size, char* buffer,
+bool saveRegion(int sourceHandle, std::int64_t offset, std::int64_t size, char* buffer,
                 std::int64_t bufferSize, const std::string& target, int& targetHandle);
 
 }  // namespace tarvel

@@ -4,7 +4,7 @@
 
 namespace tarvel {
 
-WorkBufferPtr AllocateWorkBuffer() {
+WorkBufferPtr allocateWorkBuffer() {
     constexpr std::size_t hugePage = 2 * 1024 * 1024;
     constexpr auto bytes = static_cast<std::size_t>(WorkBufferSize);
     constexpr std::size_t rounded = (bytes + hugePage - 1) / hugePage * hugePage;

@@ -11,10 +11,10 @@
 
 namespace tarvel {
 
-std::int64_t FindForward(int handle, std::int64_t from, std::string_view pattern, char* buffer,
+std::int64_t findForward(int handle, std::int64_t from, std::string_view pattern, char* buffer,
                          std::int64_t bufferSize, SearchControl* control) {
     FileSearchSource source(handle);
-    return FindForward(source, from, pattern, buffer, bufferSize, control);
+    return findForward(source, from, pattern, buffer, bufferSize, control);
 }
 
 namespace {
@@ -188,7 +188,7 @@ std::int64_t resultOf(std::int64_t found) {
 
 }  // namespace
 
-std::int64_t FindForward(SearchSource& source, std::int64_t from, std::string_view pattern,
+std::int64_t findForward(SearchSource& source, std::int64_t from, std::string_view pattern,
                          char* buffer, std::int64_t bufferSize, SearchControl* control) {
     const auto patternSize = static_cast<std::int64_t>(pattern.size());
     if (patternSize == 0 || patternSize > bufferSize) {

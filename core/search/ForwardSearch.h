@@ -28,11 +28,11 @@ constexpr std::int64_t SearchSplitSize = 16 * 1024 * 1024;
 // read fails, or SearchCancelled when `control` asked it to stop. Progress goes into `control`.
 // Memory use does not grow with the file. A long search of a source that knows its size reads
 // from two threads at once, each with half of the buffer (see SearchSplitSize).
-std::int64_t FindForward(int handle, std::int64_t from, std::string_view pattern, char* buffer,
+std::int64_t findForward(int handle, std::int64_t from, std::string_view pattern, char* buffer,
                          std::int64_t bufferSize, SearchControl* control = nullptr);
 
 // The same over any source of bytes and holes.
-std::int64_t FindForward(SearchSource& source, std::int64_t from, std::string_view pattern,
+std::int64_t findForward(SearchSource& source, std::int64_t from, std::string_view pattern,
                          char* buffer, std::int64_t bufferSize, SearchControl* control = nullptr);
 
 }  // namespace tarvel

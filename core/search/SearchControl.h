@@ -14,7 +14,7 @@ struct SearchControl {
     std::atomic<std::int64_t> searched{0};
 };
 
-// What FindForward gives when it stopped because its control asked it to.
+// What findForward gives when it stopped because its control asked it to.
 inline constexpr std::int64_t SearchCancelled = -2;
 
 }  // namespace tarvel

@@ -5,7 +5,7 @@ namespace tarvel {
 namespace {
 
 // Windows-1251. 0x98 has no character in the code page; it maps to its C1 control U+0098.
-constexpr std::array<char16_t, 128> kWindows1251 = {
+constexpr std::array<char16_t, 128> Windows1251Table = {
     0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039,
     0x040A, 0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0, 0x040E, 0x045E, 0x0408,
@@ -20,7 +20,7 @@ constexpr std::array<char16_t, 128> kWindows1251 = {
 };
 
 // KOI8-R: box drawing first, then Cyrillic in the order of the Latin letters that sound alike.
-constexpr std::array<char16_t, 128> kKoi8R = {
+constexpr std::array<char16_t, 128> Koi8RTable = {
     0x2500, 0x2502, 0x250C, 0x2510, 0x2514, 0x2518, 0x251C, 0x2524, 0x252C, 0x2534, 0x253C, 0x2580,
     0x2584, 0x2588, 0x258C, 0x2590, 0x2591, 0x2592, 0x2593, 0x2320, 0x25A0, 0x2219, 0x221A, 0x2248,
     0x2264, 0x2265, 0x00A0, 0x2321, 0x00B0, 0x00B2, 0x00B7, 0x00F7, 0x2550, 0x2551, 0x2552, 0x0451,
@@ -35,7 +35,7 @@ constexpr std::array<char16_t, 128> kKoi8R = {
 };
 
 // CP866 (IBM866): Cyrillic around the box-drawing block of the IBM PC.
-constexpr std::array<char16_t, 128> kIbm866 = {
+constexpr std::array<char16_t, 128> Ibm866Table = {
     0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417, 0x0418, 0x0419, 0x041A, 0x041B,
     0x041C, 0x041D, 0x041E, 0x041F, 0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427,
     0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F, 0x0430, 0x0431, 0x0432, 0x0433,
@@ -50,7 +50,7 @@ constexpr std::array<char16_t, 128> kIbm866 = {
 };
 
 // ISO-8859-1: every byte is the code point of the same number.
-constexpr std::array<char16_t, 128> kLatin1 = [] {
+constexpr std::array<char16_t, 128> Latin1Table = [] {
     std::array<char16_t, 128> table{};
     for (std::size_t i = 0; i < table.size(); ++i) {
         table[i] = static_cast<char16_t>(128 + i);
@@ -63,16 +63,16 @@ constexpr std::array<char16_t, 128> kLatin1 = [] {
 const std::array<char16_t, 128>& HighHalfOf(TextEncoding encoding) {
     switch (encoding) {
         case TextEncoding::Koi8R:
-            return kKoi8R;
+            return Koi8RTable;
         case TextEncoding::Ibm866:
-            return kIbm866;
+            return Ibm866Table;
         case TextEncoding::Latin1:
-            return kLatin1;
+            return Latin1Table;
         case TextEncoding::Windows1251:
         case TextEncoding::Utf8:
             break;
     }
-    return kWindows1251;
+    return Windows1251Table;
 }
 
 }  // namespace tarvel

@@ -135,7 +135,7 @@ void LineIndex::scan(std::size_t to) {
     while (i < to) {
         const std::size_t blocks = std::min((to - i) / TextBlockBytes, batch);
         if (blocks > 0) {
-            ClassifyTextBlocks(p + i, blocks, m_countLeads, bits.data());
+            classifyTextBlocks(p + i, blocks, m_countLeads, bits.data());
             for (std::size_t b = 0; b < blocks; ++b, i += TextBlockBytes) {
                 takeBlock(i, bits[b], ~std::uint64_t{0});
             }
@@ -143,7 +143,7 @@ void LineIndex::scan(std::size_t to) {
             // The text's last block, padded with zeros, which are neither controls nor UTF-8
             // bytes.
             std::memcpy(last.data(), p + i, to - i);
-            ClassifyTextBlocks(last.data(), 1, m_countLeads, bits.data());
+            classifyTextBlocks(last.data(), 1, m_countLeads, bits.data());
             takeBlock(i, bits[0], ~std::uint64_t{0} >> (TextBlockBytes - (to - i)));
             i = to;
         }

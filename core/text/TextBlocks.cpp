@@ -136,17 +136,17 @@ bool hasAvx2() {
 
 }  // namespace
 
-void ClassifyTextBlocks(const char* text, std::size_t count, bool utf8, TextBlockBits* bits) {
+void classifyTextBlocks(const char* text, std::size_t count, bool utf8, TextBlockBits* bits) {
 #if defined(__x86_64__)
     if (hasAvx2()) {
         utf8 ? classifyAvx2<true>(text, count, bits) : classifyAvx2<false>(text, count, bits);
         return;
     }
 #endif
-    ClassifyTextBlocksBaseline(text, count, utf8, bits);
+    classifyTextBlocksBaseline(text, count, utf8, bits);
 }
 
-void ClassifyTextBlocksBaseline(const char* text, std::size_t count, bool utf8,
+void classifyTextBlocksBaseline(const char* text, std::size_t count, bool utf8,
                                 TextBlockBits* bits) {
     utf8 ? classifyBaseline<true>(text, count, bits) : classifyBaseline<false>(text, count, bits);
 }

@@ -24,10 +24,10 @@ inline constexpr std::size_t TextBlockBytes = 64;
 // Fills `bits[b]` for each of the `count` blocks of 64 bytes from `text`; with `utf8` false only
 // their `controls`, leaving the rest as it was. Uses AVX2 where the processor has it, which takes
 // half the instructions.
-void ClassifyTextBlocks(const char* text, std::size_t count, bool utf8, TextBlockBits* bits);
+void classifyTextBlocks(const char* text, std::size_t count, bool utf8, TextBlockBits* bits);
 // The same with the instructions of every processor of the build's target (SSE2 on x86-64, plain
-// C++ elsewhere), which ClassifyTextBlocks falls back to.
-void ClassifyTextBlocksBaseline(const char* text, std::size_t count, bool utf8,
+// C++ elsewhere), which classifyTextBlocks falls back to.
+void classifyTextBlocksBaseline(const char* text, std::size_t count, bool utf8,
                                 TextBlockBits* bits);
 
 }  // namespace tarvel

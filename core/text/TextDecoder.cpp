@@ -14,7 +14,7 @@ struct NamedEncoding {
     std::string_view name;
 };
 
-constexpr NamedEncoding kNames[] = {
+constexpr NamedEncoding Names[] = {
     {TextEncoding::Windows1251, "windows-1251"},
     {TextEncoding::Utf8, "UTF-8"},
     {TextEncoding::Koi8R, "KOI8-R"},
@@ -24,17 +24,17 @@ constexpr NamedEncoding kNames[] = {
 
 }  // namespace
 
-std::string_view EncodingName(TextEncoding encoding) {
-    for (const NamedEncoding& named : kNames) {
+std::string_view encodingName(TextEncoding encoding) {
+    for (const NamedEncoding& named : Names) {
         if (named.encoding == encoding) {
             return named.name;
         }
     }
-    return kNames[0].name;
+    return Names[0].name;
 }
 
-std::optional<TextEncoding> EncodingFromName(std::string_view name) {
-    for (const NamedEncoding& named : kNames) {
+std::optional<TextEncoding> encodingFromName(std::string_view name) {
+    for (const NamedEncoding& named : Names) {
         if (named.name == name) {
             return named.encoding;
         }
@@ -58,7 +58,7 @@ DecodedChar TextDecoder::decode(std::string_view text, std::size_t pos) const {
     if (length == 0) {
         return {Replacement, 1, 1};
     }
-    return {code, static_cast<std::uint32_t>(length), IsWideCharacter(code) ? 2u : 1u};
+    return {code, static_cast<std::uint32_t>(length), isWideCharacter(code) ? 2u : 1u};
 }
 
 std::size_t TextDecoder::previousStart(std::string_view text, std::size_t pos) const {
@@ -85,7 +85,7 @@ std::optional<std::string> TextDecoder::encode(std::u32string_view text) const {
             if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
                 return std::nullopt;
             }
-            AppendUtf8(bytes, c);
+            appendUtf8(bytes, c);
             continue;
         }
         if (c < 128) {

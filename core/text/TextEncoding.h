@@ -17,9 +17,9 @@ inline constexpr std::array<TextEncoding, 5> AllTextEncodings = {
 
 // The encoding's name as the settings store it: "windows-1251", "UTF-8", "KOI8-R", "IBM866",
 // "ISO-8859-1".
-std::string_view EncodingName(TextEncoding encoding);
+std::string_view encodingName(TextEncoding encoding);
 
 // The encoding a stored name means; nothing for a name that is none of the five.
-std::optional<TextEncoding> EncodingFromName(std::string_view name);
+std::optional<TextEncoding> encodingFromName(std::string_view name);
 
 }  // namespace tarvel

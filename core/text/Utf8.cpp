@@ -15,7 +15,7 @@ struct Range {
 
 // The wide and full-width blocks of East Asian scripts, and the emoji that terminals show two
 // cells wide.
-constexpr Range kWide[] = {
+constexpr Range Wide[] = {
     {0x1100, 0x115F},   {0x231A, 0x231B},   {0x2329, 0x232A},   {0x23E9, 0x23EC},
     {0x23F0, 0x23F0},   {0x23F3, 0x23F3},   {0x25FD, 0x25FE},   {0x2614, 0x2615},
     {0x2648, 0x2653},   {0x267F, 0x267F},   {0x2693, 0x2693},   {0x26A1, 0x26A1},
@@ -80,16 +80,16 @@ std::size_t Utf8SequenceAt(const unsigned char* p, std::size_t available, char32
     return length;
 }
 
-bool IsWideCharacter(char32_t code) {
-    if (code < kWide[0].first) {
+bool isWideCharacter(char32_t code) {
+    if (code < Wide[0].first) {
         return false;
     }
-    const auto it = std::upper_bound(std::begin(kWide), std::end(kWide), code,
+    const auto it = std::upper_bound(std::begin(Wide), std::end(Wide), code,
                                      [](char32_t c, const Range& r) { return c < r.first; });
     return code <= std::prev(it)->last;
 }
 
-void AppendUtf8(std::string& out, char32_t code) {
+void appendUtf8(std::string& out, char32_t code) {
     if (code < 0x80) {
         out += static_cast<char>(code);
     } else if (code < 0x800) {
@@ -107,7 +107,7 @@ void AppendUtf8(std::string& out, char32_t code) {
     }
 }
 
-std::optional<std::u32string> DecodeUtf8(std::string_view text) {
+std::optional<std::u32string> decodeUtf8(std::string_view text) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     std::u32string codes;
     for (std::size_t pos = 0; pos < text.size();) {

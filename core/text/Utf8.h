@@ -14,11 +14,11 @@ std::size_t Utf8SequenceAt(const unsigned char* p, std::size_t available, char32
 
 // Wide East Asian characters (ideographs, kana, hangul, full-width forms, most emoji), which take
 // two cells of a fixed-pitch grid.
-bool IsWideCharacter(char32_t code);
+bool isWideCharacter(char32_t code);
 
-void AppendUtf8(std::string& out, char32_t code);
+void appendUtf8(std::string& out, char32_t code);
 
 // The code points of well-formed UTF-8 text; nothing when it is not well-formed.
-std::optional<std::u32string> DecodeUtf8(std::string_view text);
+std::optional<std::u32string> decodeUtf8(std::string_view text);
 
 }  // namespace tarvel

@@ -11,8 +11,8 @@
 namespace tarvel {
 namespace {
 
-constexpr QSize kDesigned(792, 543);
-constexpr QSize kScreen(1280, 1005);
+constexpr QSize Designed(792, 543);
+constexpr QSize Screen(1280, 1005);
 
 // What the window reports in one move, resize or state change.
 struct Report {
@@ -28,9 +28,9 @@ Report frameAt(bool normalState, int x, int y, QSize client) {
             QRect(QPoint(x + 1, y + 20), client)};
 }
 Report normalAt(int x, int y) {
-    return frameAt(true, x, y, kDesigned);
+    return frameAt(true, x, y, Designed);
 }
-const QRect kMaximisedFrame = frameAt(false, -1, -1, kScreen).frame;
+const QRect MaximisedFrame = frameAt(false, -1, -1, Screen).frame;
 
 struct Case {
     std::string name;
@@ -43,14 +43,14 @@ struct Case {
 TEST(NormalFrameTracker, GivesTheNormalPlaceWhateverOrderTheWindowManagerReportsIn) {
     const Case cases[] = {
         {"the state first, then the size at the old place, then the maximised place",
-         {normalAt(211, 99), normalAt(300, 200), frameAt(false, 300, 200, kDesigned),
-          frameAt(false, 300, 200, kScreen), frameAt(false, -1, -1, kScreen)},
-         kMaximisedFrame,
+         {normalAt(211, 99), normalAt(300, 200), frameAt(false, 300, 200, Designed),
+          frameAt(false, 300, 200, Screen), frameAt(false, -1, -1, Screen)},
+         MaximisedFrame,
          normalAt(300, 200).frame},
         {"the move to the maximised place first, at the designed size, then the size and state",
-         {normalAt(211, 99), normalAt(300, 200), normalAt(-1, -1), frameAt(true, -1, -1, kScreen),
-          frameAt(false, -1, -1, kScreen)},
-         kMaximisedFrame,
+         {normalAt(211, 99), normalAt(300, 200), normalAt(-1, -1), frameAt(true, -1, -1, Screen),
+          frameAt(false, -1, -1, Screen)},
+         MaximisedFrame,
          normalAt(300, 200).frame},
         {"a size other than the designed one is passing, not a place",
          {normalAt(300, 200), frameAt(true, 50, 60, QSize(1000, 700)), normalAt(50, 60)},
@@ -61,21 +61,21 @@ TEST(NormalFrameTracker, GivesTheNormalPlaceWhateverOrderTheWindowManagerReports
          std::nullopt,
          normalAt(300, 200).frame},
         {"minimised from the normal state, where the frame stays",
-         {normalAt(211, 99), normalAt(300, 200), frameAt(false, 300, 200, kDesigned)},
+         {normalAt(211, 99), normalAt(300, 200), frameAt(false, 300, 200, Designed)},
          std::nullopt,
          normalAt(300, 200).frame},
         {"restored after a maximise and moved",
-         {normalAt(300, 200), normalAt(-1, -1), frameAt(false, -1, -1, kScreen), normalAt(300, 200),
+         {normalAt(300, 200), normalAt(-1, -1), frameAt(false, -1, -1, Screen), normalAt(300, 200),
           normalAt(400, 100)},
          std::nullopt,
          normalAt(400, 100).frame},
         {"never framed in the normal state",
-         {frameAt(false, -1, -1, kScreen)},
-         kMaximisedFrame,
+         {frameAt(false, -1, -1, Screen)},
+         MaximisedFrame,
          QRect()},
     };
     for (const Case& c : cases) {
-        NormalFrameTracker tracker(kDesigned);
+        NormalFrameTracker tracker(Designed);
         for (const Report& r : c.reports) {
             tracker.observe(r.normalState, r.frame, r.client);
         }

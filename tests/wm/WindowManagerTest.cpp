@@ -22,7 +22,7 @@
 namespace tarvel {
 namespace {
 
-constexpr QSize kDesigned(792, 543);
+constexpr QSize Designed(792, 543);
 
 class WindowManager : public test::WindowFixture {
 protected:
@@ -135,7 +135,7 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Resize &&
-            static_cast<QResizeEvent*>(event)->size() != kDesigned) {
+            static_cast<QResizeEvent*>(event)->size() != Designed) {
             ++count;
         }
         return false;
@@ -154,15 +154,15 @@ TEST_F(WindowManager, MaximisingIsOfferedAndTheNormalWindowKeepsItsSize) {
     }
 
     requestSize(*w, QSize(1000, 700));
-    EXPECT_TRUE(settles([&] { return resizes.count > 0 && serverSize(*w) == kDesigned; }))
+    EXPECT_TRUE(settles([&] { return resizes.count > 0 && serverSize(*w) == Designed; }))
         << "resized by the window manager, then back to the designed size";
-    EXPECT_EQ(w->size(), kDesigned);
+    EXPECT_EQ(w->size(), Designed);
 
     requestMaximised(*w, true);
     const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
     ASSERT_TRUE(settles([&] {
-        return w->isMaximized() && serverSize(*w).width() > kDesigned.width() &&
-               serverSize(*w).height() > kDesigned.height();
+        return w->isMaximized() && serverSize(*w).width() > Designed.width() &&
+               serverSize(*w).height() > Designed.height();
     })) << "maximised to fit "
         << screen.width() << "x" << screen.height();
     const QSize maximised = w->size();
@@ -171,7 +171,7 @@ TEST_F(WindowManager, MaximisingIsOfferedAndTheNormalWindowKeepsItsSize) {
     EXPECT_EQ(w->SearchBtn->geometry(), QRect(664, 256, 121, 25));
 
     requestMaximised(*w, false);
-    EXPECT_TRUE(settles([&] { return !w->isMaximized() && serverSize(*w) == kDesigned; }));
+    EXPECT_TRUE(settles([&] { return !w->isMaximized() && serverSize(*w) == Designed; }));
     EXPECT_EQ(w->StatusBar1->geometry(), QRect(0, 524, 792, 19));
     EXPECT_TRUE(messages.isEmpty());
 }
@@ -183,7 +183,7 @@ TEST_F(WindowManager, AWindowClosedMaximisedReopensMaximised) {
         w->move(300, 200);
         ASSERT_TRUE(QTest::qWaitFor([&] { return w->pos() == QPoint(300, 200); }, 5000));
         requestMaximised(*w, true);
-        ASSERT_TRUE(settles([&] { return w->isMaximized() && w->width() > kDesigned.width(); }));
+        ASSERT_TRUE(settles([&] { return w->isMaximized() && w->width() > Designed.width(); }));
         w->close();
     }
     QSettings stored(FormStorage::fileName(), QSettings::IniFormat);
@@ -195,9 +195,9 @@ TEST_F(WindowManager, AWindowClosedMaximisedReopensMaximised) {
     const auto w = makeWindow();
     showManaged(*w);
     EXPECT_TRUE(
-        settles([&] { return w->isMaximized() && serverSize(*w).width() > kDesigned.width(); }));
+        settles([&] { return w->isMaximized() && serverSize(*w).width() > Designed.width(); }));
     requestMaximised(*w, false);
-    EXPECT_TRUE(settles([&] { return !w->isMaximized() && serverSize(*w) == kDesigned; }));
+    EXPECT_TRUE(settles([&] { return !w->isMaximized() && serverSize(*w) == Designed; }));
     // Where a window first shown maximised goes when it is restored is openbox's choice: it
     // is not always the place that the window was created at.
 }

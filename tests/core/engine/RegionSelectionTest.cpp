@@ -142,7 +142,7 @@ TEST_F(RegionSelection, CascadeTable) {
         SCOPED_TRACE(row.name);
         test::RecordingWindow w;
         RegionEngine e(w);
-        e.adoptWorkBuffer(AllocateWorkBuffer());
+        e.adoptWorkBuffer(allocateWorkBuffer());
         e.fileName().userEdit(dir.write("cascade.bin", test::patternBytes(row.fileSize)));
         e.offsetEdit().userEdit(row.offsetBefore);
         e.sizeEdit().userEdit(row.sizeBefore);

@@ -13,13 +13,13 @@ namespace tarvel {
 namespace {
 
 TEST(StoredText, ControlCharactersAreTrimmedAtBothEndsOnly) {
-    EXPECT_EQ(TrimControlChars(std::string("\t \x01"
+    EXPECT_EQ(trimControlChars(std::string("\t \x01"
                                            "a b\x1f\x7f"
                                            " \n",
                                            10)),
               "a b\x1f\x7f");
-    EXPECT_EQ(TrimControlChars(std::string("\0 \0", 3)), "");
-    EXPECT_EQ(TrimControlChars("\xff"), "\xff") << "bytes above 127 are not blanks";
+    EXPECT_EQ(trimControlChars(std::string("\0 \0", 3)), "");
+    EXPECT_EQ(trimControlChars("\xff"), "\xff") << "bytes above 127 are not blanks";
 }
 
 TEST(StoredText, DecimalIntegers) {
@@ -43,7 +43,7 @@ TEST(StoredText, DecimalIntegers) {
         {"0x10", std::nullopt},
     };
     for (const auto& row : rows) {
-        EXPECT_EQ(ParseDecimalInteger(row.text), row.value) << '"' << row.text << '"';
+        EXPECT_EQ(parseDecimalInteger(row.text), row.value) << '"' << row.text << '"';
     }
 }
 
@@ -63,7 +63,7 @@ TEST(StoredText, FourIntegersTakeTheDefaultForEachMissingOrFaultyWord) {
         {"1;2,3,4", {11, 3, 4, 44}},
     };
     for (const auto& row : rows) {
-        EXPECT_EQ(ParseFourIntegers(row.text, defaults), row.numbers) << '"' << row.text << '"';
+        EXPECT_EQ(parseFourIntegers(row.text, defaults), row.numbers) << '"' << row.text << '"';
     }
 }
 
@@ -102,7 +102,7 @@ TEST(StoredText, StoredNumbers) {
         {"abc", std::nullopt},
     };
     for (const auto& row : rows) {
-        EXPECT_EQ(ParseStoredNumber(row.text), row.value) << '"' << row.text << '"';
+        EXPECT_EQ(parseStoredNumber(row.text), row.value) << '"' << row.text << '"';
     }
 }
 

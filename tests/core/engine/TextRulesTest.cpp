@@ -54,7 +54,7 @@ TEST(BufferToText, ReportsWhetherTheTextChanged) {
     EXPECT_FALSE(BufferToText(other, 2, text));
 }
 
-TEST(HexLabelText, FormsByRange) {
+TEST(hexLabelText, FormsByRange) {
     const struct {
         std::int64_t value;
         const char* text;
@@ -71,7 +71,7 @@ TEST(HexLabelText, FormsByRange) {
         {-2147483649LL, "(Hex : FFFFFFFF7FFFFFFF)"},
     };
     for (const auto& row : rows) {
-        EXPECT_EQ(HexLabelText(row.value), row.text) << row.value;
+        EXPECT_EQ(hexLabelText(row.value), row.text) << row.value;
     }
 }
 

@@ -219,7 +219,7 @@ TEST(SearchBtnClickCancel, ACancelledSearchChangesNothingAndSaysNothing) {
     TempDir dir;
     CancellingWindow window;
     RegionEngine engine(window);
-    engine.adoptWorkBuffer(AllocateWorkBuffer());
+    engine.adoptWorkBuffer(allocateWorkBuffer());
     engine.fileName().userEdit(dir.write("source", withText(patternBytes(5000), 4500, "needle")));
     engine.offsetEdit().setValue(1000);
     window.clearLog();
@@ -249,7 +249,7 @@ std::int64_t findInFile(const std::string& path, std::int64_t from, std::string_
                         std::int64_t bufferSize) {
     ReadOnlyFile file(path);
     std::vector<char> buffer(static_cast<std::size_t>(bufferSize));
-    return FindForward(file.handle(), from, pattern, buffer.data(), bufferSize);
+    return findForward(file.handle(), from, pattern, buffer.data(), bufferSize);
 }
 
 // A row of the scan rule. In `markup`, "~" stands for a zero byte and "{" marks where the first
@@ -348,7 +348,7 @@ TEST(FindForwardTest, FindsAnOccurrenceAroundTheEdgesOfPassesOfWholePages) {
                     const std::string file = dir.write("source", bytes);
                     ReadOnlyFile source(file);
                     EXPECT_EQ(
-                        FindForward(source.handle(), from, text, buffer.data(), WorkBufferSize), at)
+                        findForward(source.handle(), from, text, buffer.data(), WorkBufferSize), at)
                         << "text of " << m << " bytes from " << from << " at " << at;
                 }
             }
@@ -362,10 +362,10 @@ TEST(FindForwardTest, StopsWhenAskedAndTellsHowFarItWent) {
     ReadOnlyFile file(path);
     std::vector<char> buffer(4096);
     SearchControl control;
-    EXPECT_EQ(FindForward(file.handle(), 300, "needle", buffer.data(), 4096, &control), -1);
+    EXPECT_EQ(findForward(file.handle(), 300, "needle", buffer.data(), 4096, &control), -1);
     EXPECT_EQ(control.searched.load(), 100'000 - 300);
     control.cancelRequested = true;
-    EXPECT_EQ(FindForward(file.handle(), 0, "xxx", buffer.data(), 4096, &control), SearchCancelled);
+    EXPECT_EQ(findForward(file.handle(), 0, "xxx", buffer.data(), 4096, &control), SearchCancelled);
 }
 
 // A string as a source that knows its size and may be read from two threads at once. Reads that
@@ -411,7 +411,7 @@ TEST(FindForwardTest, ASearchInTwoStretchesFindsWhatOneWouldFind) {
     const auto find = [&](std::int64_t from, const std::string& text,
                           SearchControl* control = nullptr) {
         StringSource source(bytes);
-        return FindForward(source, from, text, buffer.data(), WorkBufferSize, control);
+        return findForward(source, from, text, buffer.data(), WorkBufferSize, control);
     };
     std::string longText(SearchPageSize + 907, '\0');
     std::mt19937 random(20261217);
@@ -447,18 +447,18 @@ TEST(FindForwardTest, ASearchInTwoStretchesFindsWhatOneWouldFind) {
     StringSource failing(bytes);
     failing.failFrom = 1000;
     failing.failTo = 1001;
-    EXPECT_EQ(FindForward(failing, 0, "needle", buffer.data(), WorkBufferSize), -1)
+    EXPECT_EQ(findForward(failing, 0, "needle", buffer.data(), WorkBufferSize), -1)
         << "a failed read before the hit, as in one stretch";
     place(100, "needle");
     failing.failFrom = size - 10;
     failing.failTo = size;
-    EXPECT_EQ(FindForward(failing, 0, "needle", buffer.data(), WorkBufferSize), 100)
+    EXPECT_EQ(findForward(failing, 0, "needle", buffer.data(), WorkBufferSize), 100)
         << "a hit before the failed read, as in one stretch";
 }
 
 TEST(FindForwardTest, AFailedReadFindsNothing) {
     char buffer[16];
-    EXPECT_EQ(FindForward(-1, 0, "abc", buffer, std::int64_t{16}), -1);
+    EXPECT_EQ(findForward(-1, 0, "abc", buffer, std::int64_t{16}), -1);
 }
 
 // The match rule applied to the whole rest of the file at once.
@@ -618,7 +618,7 @@ TEST(FindForwardTest, SkipsHolesAndFindsOccurrencesAtTheirEdges) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.pattern));
         CountingSource source(file.handle());
-        EXPECT_EQ(FindForward(source, c.from, c.pattern, buffer.data(), WorkBufferSize),
+        EXPECT_EQ(findForward(source, c.from, c.pattern, buffer.data(), WorkBufferSize),
                   naiveFind(bytes, c.from, c.pattern));
         if (fileHasHoles) {
             EXPECT_LE(source.bytesRead, 2 * 4096);

@@ -15,7 +15,7 @@ namespace tarvel::test {
 // An engine with its work buffer, a recording window and a temporary folder for source files.
 class EngineFixture : public ::testing::Test {
 protected:
-    EngineFixture() { engine.adoptWorkBuffer(AllocateWorkBuffer()); }
+    EngineFixture() { engine.adoptWorkBuffer(allocateWorkBuffer()); }
     ~EngineFixture() override { engine.closeSource(); }
 
     // Types the name of a new file of `size` pattern bytes into the file-name field.

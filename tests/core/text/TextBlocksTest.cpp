@@ -50,7 +50,7 @@ TEST(TextBlocks, EveryByteValueIsClassifiedAsDefined) {
     }
     const std::size_t blocks = text.size() / TextBlockBytes;
     for (const bool utf8 : {false, true}) {
-        for (const auto classify : {ClassifyTextBlocks, ClassifyTextBlocksBaseline}) {
+        for (const auto classify : {classifyTextBlocks, classifyTextBlocksBaseline}) {
             std::vector<TextBlockBits> bits(blocks);
             classify(text.data(), blocks, utf8, bits.data());
             for (std::size_t b = 0; b < blocks; ++b) {

@@ -25,7 +25,7 @@ Decoded decodeAll(const TextDecoder& decoder, std::string_view bytes) {
     Decoded out;
     for (std::size_t pos = 0; pos < bytes.size();) {
         const DecodedChar c = decoder.decode(bytes, pos);
-        AppendUtf8(out.chars, c.code);
+        appendUtf8(out.chars, c.code);
         out.cells += static_cast<char>('0' + c.cells);
         out.starts.push_back(pos);
         pos += c.bytes;
@@ -64,7 +64,7 @@ TEST(TextDecoder, DecodesEachEncodingIntoCharactersAndCells) {
         {E::Utf8, "\xC3\xA9\xA9\x01\r\n", "é\uFFFD\u0001\r\n", "11111"},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(EncodingName(row.encoding));
+        SCOPED_TRACE(encodingName(row.encoding));
         SCOPED_TRACE(row.chars);
         const TextDecoder decoder(row.encoding);
         const Decoded got = decodeAll(decoder, row.bytes);
@@ -96,9 +96,9 @@ TEST(TextDecoder, EncodesTheSearchTextOrFindsItUnwritable) {
         {E::Utf8, "Жё 中", "\xD0\x96\xD1\x91 \xE4\xB8\xAD"},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(EncodingName(row.encoding));
+        SCOPED_TRACE(encodingName(row.encoding));
         SCOPED_TRACE(row.text);
-        EXPECT_EQ(TextDecoder(row.encoding).encode(*DecodeUtf8(row.text)), row.bytes);
+        EXPECT_EQ(TextDecoder(row.encoding).encode(*decodeUtf8(row.text)), row.bytes);
     }
 }
 
@@ -111,22 +111,22 @@ TEST(TextDecoder, EverySingleByteEncodingWritesBackEachByteItReads) {
         for (int b = 1; b < 256; ++b) {
             const std::u32string one(1, decoder.byteChar(static_cast<unsigned char>(b)));
             EXPECT_EQ(decoder.encode(one), std::string(1, static_cast<char>(b)))
-                << EncodingName(encoding) << " byte " << b;
+                << encodingName(encoding) << " byte " << b;
         }
     }
 }
 
 TEST(TextEncoding, SettingsNamesReadBackAndUnknownNamesAreNone) {
     for (const E encoding : AllTextEncodings) {
-        EXPECT_EQ(EncodingFromName(EncodingName(encoding)), encoding);
+        EXPECT_EQ(encodingFromName(encodingName(encoding)), encoding);
     }
-    EXPECT_EQ(EncodingName(E::Windows1251), "windows-1251");
-    EXPECT_EQ(EncodingName(E::Utf8), "UTF-8");
-    EXPECT_EQ(EncodingName(E::Koi8R), "KOI8-R");
-    EXPECT_EQ(EncodingName(E::Ibm866), "IBM866");
-    EXPECT_EQ(EncodingName(E::Latin1), "ISO-8859-1");
+    EXPECT_EQ(encodingName(E::Windows1251), "windows-1251");
+    EXPECT_EQ(encodingName(E::Utf8), "UTF-8");
+    EXPECT_EQ(encodingName(E::Koi8R), "KOI8-R");
+    EXPECT_EQ(encodingName(E::Ibm866), "IBM866");
+    EXPECT_EQ(encodingName(E::Latin1), "ISO-8859-1");
     for (const char* unknown : {"", "utf8", "CP1251", "UTF-16"}) {
-        EXPECT_EQ(EncodingFromName(unknown), std::nullopt) << unknown;
+        EXPECT_EQ(encodingFromName(unknown), std::nullopt) << unknown;
     }
 }
 

@@ -36,7 +36,7 @@ std::vector<std::string> shownRows(const TextLayout& layout, TextCell caret) {
             if (c.code == U'\t') {
                 shown.append(cells, ' ');
             } else {
-                AppendUtf8(shown, c.code);
+                appendUtf8(shown, c.code);
             }
             column += cells;
             pos += c.bytes;
@@ -208,7 +208,7 @@ TEST(TextLayout, AgreesWithTheReferenceOnMixedAndLongTexts) {
             for (const std::uint32_t columns : {1u, 7u, 16u, 93u}) {
                 indexAhead = !indexAhead;
                 SCOPED_TRACE(testing::Message()
-                             << "size " << text.size() << ", encoding " << EncodingName(encoding)
+                             << "size " << text.size() << ", encoding " << encodingName(encoding)
                              << ", columns " << columns << ", indexed ahead " << indexAhead);
                 TextLayout layout;
                 layout.setEncoding(encoding);
