@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <exception>
+#include <system_error>
 #include <thread>
 
 namespace tarvel {
@@ -15,6 +16,39 @@ namespace {
 
 // How often the progress window shows how far the scan has gone.
 constexpr std::chrono::milliseconds ProgressTick{50};
+
+// Shows the running search's control to cancel() for as long as the search runs, however it
+// ends: a pointer left behind would make the window wait for a search that is gone.
+class ControlInUse {
+public:
+    ControlInUse(SearchControl*& slot, SearchControl& control) : m_slot(slot) { m_slot = &control; }
+    ~ControlInUse() { m_slot = nullptr; }
+    ControlInUse(const ControlInUse&) = delete;
+    ControlInUse& operator=(const ControlInUse&) = delete;
+
+private:
+    SearchControl*& m_slot;
+};
+
+// Stops and joins the worker should anything leave the search before it has been joined: the
+// worker uses the search's locals, and a thread destroyed unjoined ends the program.
+class JoinOnExit {
+public:
+    JoinOnExit(std::thread& worker, SearchControl& control)
+        : m_worker(worker), m_control(control) {}
+    ~JoinOnExit() {
+        if (m_worker.joinable()) {
+            m_control.cancelRequested.store(true);
+            m_worker.join();
+        }
+    }
+    JoinOnExit(const JoinOnExit&) = delete;
+    JoinOnExit& operator=(const JoinOnExit&) = delete;
+
+private:
+    std::thread& m_worker;
+    SearchControl& m_control;
+};
 
 }  // namespace
 
@@ -27,20 +61,29 @@ void BackgroundSearch::cancel() {
 std::optional<std::int64_t> BackgroundSearch::run(const WindowPort::SearchScan& scan,
                                                   std::int64_t restOfFile) {
     SearchControl control;
-    m_control = &control;
+    const ControlInUse inUse(m_control, control);
     QEventLoop loop;
     std::int64_t result = -1;
     std::exception_ptr error;
     std::atomic<bool> done{false};
-    std::thread worker([&] {
-        try {
-            result = scan(control);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done.store(true);
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
+    std::thread worker;
+    try {
+        worker = std::thread([&] {
+            try {
+                result = scan(control);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            done.store(true);
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had (the user's processes are at their limit): the scan runs here, as
+        // a handler that runs to its end, without a progress window. The user still gets the
+        // answer asked for, and the window closes as ever once it is given.
+        return scan(control);
+    }
+    const JoinOnExit joinOnExit(worker, control);
 
     // The user's input is held back, not dropped: it arrives once the search has ended.
     QTimer::singleShot(m_progressDelay, &loop, &QEventLoop::quit);
@@ -73,7 +116,6 @@ std::optional<std::int64_t> BackgroundSearch::run(const WindowPort::SearchScan& 
         }
     }
     worker.join();
-    m_control = nullptr;
     if (error) {
         std::rethrow_exception(error);
     }

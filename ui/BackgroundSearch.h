@@ -21,7 +21,9 @@ public:
         : m_window(window), m_progressDelay(progressDelay) {}
 
     // What the scan returned, or nothing when the user cancelled it. An exception the scan
-    // throws is thrown again here, on the window's thread.
+    // throws is thrown again here, on the window's thread; so is one thrown here while the scan
+    // runs, once the scan has been cancelled and has stopped. Where no thread can be started,
+    // the scan runs here, without a progress window.
     std::optional<std::int64_t> run(const WindowPort::SearchScan& scan, std::int64_t restOfFile);
 
     bool running() const { return m_control != nullptr; }

@@ -1,6 +1,6 @@
 #include "FormStorage.h"
 
-#include "TForm1.h"
+#include "StoredWindow.h"
 #include "engine/StoredText.h"
 
 #include <QCoreApplication>
@@ -9,10 +9,10 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStringList>
-#include <QStyle>
-#include <QWidget>
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 namespace tarvel {
 
@@ -137,15 +137,10 @@ bool titleBarOnScreen(QPoint topLeft, int width, int titleHeight) {
 
 // A frame whose title bar would show on no screen (a monitor was removed, the resolution fell)
 // comes back onto the primary screen, as near to its stored place as its size allows.
-QPoint placeOnScreen(const QWidget& window, QPoint topLeft) {
+QPoint placeOnScreen(const StoredWindow& window, QPoint topLeft) {
     const QRect frame = window.frameGeometry();
-    const int margin = window.geometry().top() - frame.top();
-    // Before the window is first shown its frame is not known yet; the style's title bar
-    // height stands in for it.
-    const int titleHeight =
-        margin > 0 ? margin : window.style()->pixelMetric(QStyle::PM_TitleBarHeight);
     const QScreen* primary = QGuiApplication::primaryScreen();
-    if (primary == nullptr || titleBarOnScreen(topLeft, frame.width(), titleHeight)) {
+    if (primary == nullptr || titleBarOnScreen(topLeft, frame.width(), window.titleBarHeight())) {
         return topLeft;
     }
     const QRect area = primary->availableGeometry();
@@ -155,7 +150,8 @@ QPoint placeOnScreen(const QWidget& window, QPoint topLeft) {
 
 }  // namespace
 
-FormStorage::FormStorage(TForm1& form) : m_window(form), m_properties(form.storedProperties()) {}
+FormStorage::FormStorage(StoredWindow& window, std::vector<StoredProperty> properties)
+    : m_window(window), m_properties(std::move(properties)) {}
 
 FormStorage::~FormStorage() = default;
 
@@ -190,7 +186,7 @@ void FormStorage::restorePlacement(const QSettings& settings) {
         const QRect frame = m_window.frameGeometry();
         const std::array<int, 4> rect = parseFourIntegers(
             rectangle, {frame.left(), frame.top(), frame.right() + 1, frame.bottom() + 1});
-        m_window.move(placeOnScreen(m_window, QPoint(rect[0], rect[1])));
+        m_window.moveFrame(placeOnScreen(m_window, QPoint(rect[0], rect[1])));
     }
     Qt::WindowStates state = m_window.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
     switch (parseDecimalInteger(placementText(settings, QLatin1String(ShowCmdName))).value_or(0)) {

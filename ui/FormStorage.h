@@ -1,30 +1,17 @@
 #pragma once
 
+#include "StoredProperty.h"
+
 #include <QString>
 
-#include <functional>
-#include <memory>
 #include <stdexcept>
-#include <string>
 #include <vector>
 
 class QSettings;
 
 namespace tarvel {
 
-class TForm1;
-
-// One control property that the store keeps.
-struct StoredProperty {
-    // The value name: the component's name, an underscore and the property's name.
-    const char* name;
-    // The property's value in its text form (bytes, as the field holds them): what a save
-    // writes, and the default when nothing is stored.
-    std::function<std::string()> read;
-    // Assigns a stored text to the property as an edit would, running its change handler.
-    // Throws when the text does not fit the property.
-    std::function<void(const std::string&)> assign;
-};
+class StoredWindow;
 
 // A stored value that the store cannot use, or a store that cannot be written.
 class StoreError : public std::runtime_error {
@@ -38,8 +25,8 @@ public:
 // first shown, and saves when it closes.
 class FormStorage {
 public:
-    // Keeps the window's placement and the properties that `form` names.
-    explicit FormStorage(TForm1& form);
+    // Keeps the window's placement and `properties`.
+    FormStorage(StoredWindow& window, std::vector<StoredProperty> properties);
     ~FormStorage();
 
     // Reads the window's place and state, then each property in its order. A faulty placement
@@ -62,7 +49,7 @@ private:
     void restorePlacement(const QSettings& settings);
     void restoreProperties(const QSettings& settings);
 
-    TForm1& m_window;
+    StoredWindow& m_window;
     std::vector<StoredProperty> m_properties;
     Saving m_saving = Saving::NotRestored;
 };

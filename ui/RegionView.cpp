@@ -3,6 +3,8 @@
 #include "RegionViewAccessible.h"
 #include "ViewContextMenu.h"
 #include "ViewKeyMap.h"
+#include "text/SelectionText.h"
+#include "text/WordSelection.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -23,15 +25,6 @@ namespace tarvel {
 namespace {
 
 constexpr qreal LeftMargin = 2;
-
-void appendCode(QString& text, char32_t code) {
-    if (code < 0x10000) {
-        text += QChar(static_cast<char16_t>(code));
-    } else {
-        text += QChar(QChar::highSurrogate(code));
-        text += QChar(QChar::lowSurrogate(code));
-    }
-}
 
 void toPrimarySelection(const QString& text) {
     QClipboard* clipboard = QApplication::clipboard();
@@ -83,30 +76,10 @@ void RegionView::setEncoding(TextEncoding encoding) {
     verticalScrollBar()->setValue(static_cast<int>(m_layout.cellOf({top, false}).row));
     viewport()->update();
     notifyTextReplaced(*this);
-    emit encodingChanged();
 }
 
 QString RegionView::decodedText(std::size_t from, std::size_t to) const {
-    const std::string_view text = m_layout.text();
-    const TextDecoder& decoder = m_layout.decoder();
-    to = std::min(to, text.size());
-    QString decoded;
-    decoded.reserve(static_cast<qsizetype>(to - std::min(from, to)));
-    for (std::size_t pos = from; pos < to;) {
-        const auto b = static_cast<unsigned char>(text[pos]);
-        if (b == '\r' || b == '\n') {
-            decoded += QLatin1Char('\n');
-            pos += b == '\r' && pos + 1 < to && text[pos + 1] == '\n' ? 2 : 1;
-        } else if (!decoder.isUtf8()) {
-            decoded += QChar(decoder.byteChar(b));
-            ++pos;
-        } else {
-            const DecodedChar c = decoder.decode(text, pos);
-            appendCode(decoded, c.code);
-            pos += c.bytes;
-        }
-    }
-    return decoded;
+    return QString::fromStdU16String(selectionText(m_layout.text(), m_layout.decoder(), from, to));
 }
 
 QString RegionView::selectedText() const {
@@ -382,24 +355,8 @@ void RegionView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         return;
     }
-    const std::string_view text = m_layout.text();
-    const TextDecoder& decoder = m_layout.decoder();
-    const std::size_t at = placeAtPoint(event->position()).offset;
-    const LineIndex::Line line = m_layout.lines().lineAt(at);
-    const std::size_t end = m_layout.lines().end(line);
-    auto isWordChar = [&](std::size_t pos) {
-        const char32_t code = decoder.decode(text, pos).code;
-        return QChar::isLetterOrNumber(code) || code == U'_';
-    };
-    std::size_t from = at;
-    std::size_t to = at;
-    while (from > line.start && isWordChar(decoder.previousStart(text, from))) {
-        from = decoder.previousStart(text, from);
-    }
-    while (to < end && isWordChar(to)) {
-        to += decoder.decode(text, to).bytes;
-    }
-    m_caret.select(from, to);
+    const ByteSpan word = wordAt(m_layout, placeAtPoint(event->position()).offset);
+    m_caret.select(word.from, word.to);
     caretMoved();
     publishSelection();
 }

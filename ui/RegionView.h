@@ -75,9 +75,6 @@ public:
 
     void setSelectionSink(SelectionSink sink) { m_selectionSink = std::move(sink); }
 
-signals:
-    void encodingChanged();
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include "AppIcon.h"
 #include "FileNameEdit.h"
+#include "FixedSizeFrame.h"
 #include "FormStorage.h"
 #include "LineEdit.h"
 #include "MessageBox.h"
@@ -9,7 +10,8 @@
 #include "SaveDialog.h"
 #include "SourceWatcher.h"
 #include "SpinEdit.h"
-#include "engine/StoredText.h"
+#include "StoredProperties.h"
+#include "engine/UserMessages.h"
 #include "text/TextDecoder.h"
 
 #include <QApplication>
@@ -56,18 +58,6 @@ QLabel* makeLabel(QWidget* parent, const char* text, int left, int top, int widt
     return label;
 }
 
-// A spin field's value, stored as its number.
-StoredProperty storedNumber(const char* name, SpinFieldModel& field) {
-    return {name, [&field] { return std::to_string(field.value()); },
-            [&field](const std::string& text) {
-                const std::optional<long double> number = parseStoredNumber(text);
-                if (!number) {
-                    throw StoreError("Not a number: " + text);
-                }
-                field.assignNumber(*number);
-            }};
-}
-
 QPushButton* makeButton(QWidget* parent, const char* text, int left, int top) {
     auto* button = new QPushButton(QString::fromUtf8(text), parent);
     button->setGeometry(left, top, 121, 25);
@@ -83,8 +73,7 @@ TForm1::TForm1(TForm1Hooks hooks, QWidget* parent)
     : QWidget(parent),
       m_hooks(std::move(hooks)),
       m_engine(*this),
-      m_search(this, m_hooks.searchProgressDelay),
-      m_normalFrames(DesignedSize) {
+      m_search(this, m_hooks.searchProgressDelay) {
     if (!m_hooks.allocateWorkBuffer) {
         m_hooks.allocateWorkBuffer = allocateWorkBuffer;
     }
@@ -94,12 +83,7 @@ TForm1::TForm1(TForm1Hooks hooks, QWidget* parent)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    // Not smaller than designed; larger only while maximised (see keepDesignedSize).
-    setMinimumSize(DesignedSize);
-    resize(DesignedSize);
-    m_sizeCheck = new QTimer(this);
-    m_sizeCheck->setSingleShot(true);
-    connect(m_sizeCheck, &QTimer::timeout, this, [this] { keepDesignedSize(); });
+    m_frame = new FixedSizeFrame(*this, DesignedSize);
     move(211, 99);
     m_sourceWatcher = new SourceWatcher([this] { applySourceChanges(); }, this);
     createComponents();
@@ -162,7 +146,7 @@ void TForm1::createComponents() {
     SearchBtn->setToolTip(QString::fromUtf8(SearchHint));
 
     SaveDialog1 = std::make_unique<SaveDialog>();
-    FormStorage1 = std::make_unique<FormStorage>(*this);
+    FormStorage1 = std::make_unique<FormStorage>(*m_frame, storedProperties(m_engine, *Memo1));
     // The end of the user's session saves as a close does; the process may then end at once.
     connect(qApp, &QGuiApplication::commitDataRequest, this,
             [this] { guard([this] { FormStorage1->save(); }); });
@@ -171,22 +155,6 @@ void TForm1::createComponents() {
     connect(ExitBtn, &QPushButton::clicked, this, [this] { guard([this] { ExitBtnClick(); }); });
     connect(SearchBtn, &QPushButton::clicked, this,
             [this] { guard([this] { SearchBtnClick(); }); });
-}
-
-std::vector<StoredProperty> TForm1::storedProperties() {
-    FileNameFieldModel& fileName = m_engine.fileName();
-    return {
-        // The encoding first, so that the reopened file is laid out once. A name of no encoding
-        // reads as Windows-1251, as a settings file from before the value does.
-        {"Encoding", [this] { return std::string(encodingName(Memo1->encoding())); },
-         [this](const std::string& text) {
-             Memo1->setEncoding(encodingFromName(text).value_or(TextEncoding::Windows1251));
-         }},
-        {"FileName_FileName", [&fileName] { return fileName.fileName(); },
-         [&fileName](const std::string& text) { fileName.setFileName(text); }},
-        storedNumber("OffsetEdit_Value", m_engine.offsetEdit()),
-        storedNumber("SizeEdit_Value", m_engine.sizeEdit()),
-    };
 }
 
 void TForm1::setTabOrder() {
@@ -202,7 +170,7 @@ void TForm1::setTabOrder() {
 void TForm1::FormCreate() {
     WorkBufferPtr buffer = m_hooks.allocateWorkBuffer();
     if (!buffer) {
-        showMessageText(QString::fromUtf8("Не хватает оперативной памяти !"));
+        showMessage(messages::OutOfMemory);
         return;
     }
     m_engine.adoptWorkBuffer(std::move(buffer));
@@ -236,57 +204,6 @@ void TForm1::showEvent(QShowEvent* event) {
 void TForm1::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     StatusBar1->setGeometry(0, height() - StatusBarHeight, width(), StatusBarHeight);
-    if (size() != DesignedSize) {
-        m_sizeCheck->start(0);
-    }
-    noteNormalFrame();
-}
-
-void TForm1::moveEvent(QMoveEvent* event) {
-    QWidget::moveEvent(event);
-    noteNormalFrame();
-}
-
-void TForm1::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange) {
-        m_sizeCheck->start(0);
-        noteNormalFrame();
-    }
-}
-
-bool TForm1::inNormalState() const {
-    return !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
-}
-
-void TForm1::keepDesignedSize() {
-    if (inNormalState() && size() != DesignedSize) {
-        resize(DesignedSize);
-    }
-}
-
-void TForm1::noteNormalFrame() {
-    if (isVisible()) {
-        m_normalFrames.observe(inNormalState(), frameGeometry(), geometry());
-    }
-}
-
-QRect TForm1::normalFrameGeometry() const {
-    if (inNormalState()) {
-        return frameGeometry();
-    }
-    const bool maximised = (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0;
-    const QRect seen =
-        m_normalFrames.normalFrame(maximised ? std::optional(frameGeometry()) : std::nullopt);
-    if (!seen.isNull()) {
-        return seen;
-    }
-    // Never shown in its normal state: its normal place with the present frame's margins.
-    const QRect frame = frameGeometry();
-    const QRect client = geometry();
-    return normalGeometry().marginsAdded(
-        QMargins(client.left() - frame.left(), client.top() - frame.top(),
-                 frame.right() - client.right(), frame.bottom() - client.bottom()));
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -330,7 +247,7 @@ void TForm1::guard(const std::function<void()>& action) {
     try {
         action();
     } catch (const std::bad_alloc&) {
-        showMessageText(QStringLiteral("Out of memory."));
+        showMessage(messages::OutOfMemory);
     } catch (const std::exception& error) {
         showMessageText(QString::fromUtf8(error.what()));
     }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "BackgroundSearch.h"
-#include "NormalFrameTracker.h"
 #include "engine/RegionEngine.h"
 #include "engine/WindowPort.h"
 
@@ -17,13 +16,12 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStatusBar;
-class QTimer;
 
 namespace tarvel {
 
 class FileNameEdit;
+class FixedSizeFrame;
 class FormStorage;
-struct StoredProperty;
 class RegionView;
 class SaveDialog;
 class SourceWatcher;
@@ -57,13 +55,6 @@ public:
     // file-name field. Called once the window has been shown, so that the name wins over the
     // stored one while the stored offset and size, restored by then, apply to it.
     void openFromCommandLine(const std::string& name);
-
-    // The frame's place and size in the normal state, also while the window is maximised or
-    // minimised.
-    QRect normalFrameGeometry() const;
-    // The control properties that the settings store keeps, by their value names, in the order
-    // in which they are restored.
-    std::vector<StoredProperty> storedProperties();
 
     // The components, under the names the program's handlers use.
     QLabel* Label1;
@@ -101,21 +92,14 @@ protected:
     // one more as the window goes away if no save has finished since the last restore.
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    // The frame is fixed, yet the window may be maximised: window managers offer maximising only
-    // to a window they may resize, so the window takes back its designed size itself whenever
-    // something resizes it while it is not maximised. Maximised, every component keeps its place
-    // and the status bar runs along the bottom.
+    // The frame is fixed, yet the window may be maximised (see FixedSizeFrame). Maximised, every
+    // component keeps its place and the status bar runs along the bottom.
     void resizeEvent(QResizeEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     void FormCreate();
     void FormClose();
     void createComponents();
-    void keepDesignedSize();
-    bool inNormalState() const;
-    void noteNormalFrame();
     void setTabOrder();
 
     // WindowPort
@@ -142,10 +126,7 @@ private:
     BackgroundSearch m_search;
     bool m_created = false;
     bool m_shown = false;
-    // Runs keepDesignedSize once the window system has told everything about a change: a window
-    // manager may report the new size before the new state.
-    QTimer* m_sizeCheck = nullptr;
-    NormalFrameTracker m_normalFrames;
+    FixedSizeFrame* m_frame = nullptr;
     bool m_closed = false;
     // A close asked for while a search ran: the search is cancelled and the window closes after.
     bool m_closeAfterSearch = false;

@@ -24,7 +24,7 @@ std::string systemReason(int error) {
         case ENFILE:
             return "Открыто слишком много файлов";
         case ENOMEM:
-            return "Не хватает памяти";
+            return OutOfMemory;
         case EIO:
             return "Ошибка чтения с диска";
         case ENXIO:

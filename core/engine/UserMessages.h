@@ -11,6 +11,8 @@ namespace tarvel::messages {
 inline const std::string EnterSearchText = "Введите строку для поиска !";
 inline const std::string TextNotFound = "Строка не найдена !";
 inline const std::string CouldNotSave = "Не удалось сохранить файл !";
+// Wherever memory runs out: the work buffer at the start, any handler, opening a file.
+inline const std::string OutOfMemory = "Не хватает оперативной памяти !";
 
 inline const std::string FileNotFound = "Файл не найден";
 inline const std::string IsAFolder = "Это папка";

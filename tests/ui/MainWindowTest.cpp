@@ -7,6 +7,7 @@
 #include "SpinEdit.h"
 #include "WindowFixture.h"
 #include "engine/UserMessages.h"
+#include "search/SearchSource.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -14,6 +15,9 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+
+#include <memory>
+#include <new>
 
 namespace tarvel {
 namespace {
@@ -250,6 +254,19 @@ TEST_F(MainWindow, SearchButtonReportsAnEmptyTextAndAMiss) {
     EXPECT_EQ(w->OffsetEdit->lineEdit()->text(), QStringLiteral("23"));
     EXPECT_EQ(messages, (QStringList{QString::fromStdString(messages::EnterSearchText),
                                      QString::fromStdString(messages::TextNotFound)}));
+}
+
+TEST_F(MainWindow, MemoryRunningOutInAHandlerSaysSoInTheProgramsOwnWords) {
+    const QString path = writeFile(QStringLiteral("a.bin"), letters(5000));
+    const auto w = makeWindow();
+    w->show();
+    w->engine().fileName().userEdit(QFile::encodeName(path).toStdString());
+    w->engine().setSearchSourceFactory(
+        [](int) -> std::unique_ptr<SearchSource> { throw std::bad_alloc(); });
+    w->SearchEdit->setText(QStringLiteral("xyz"));
+    QTest::mouseClick(w->SearchBtn, Qt::LeftButton);
+    EXPECT_EQ(messages, QStringList{QString::fromUtf8("Не хватает оперативной памяти !")});
+    EXPECT_TRUE(w->isVisible());
 }
 
 TEST_F(MainWindow, SaveDialogProposesBrindeThenTheLastConfirmedPath) {

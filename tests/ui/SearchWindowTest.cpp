@@ -1,12 +1,15 @@
 // The search as the window runs it: on a worker thread, with a progress window once it has taken
 // long, from which the user can cancel it. A gated reader holds the search's reads until the test
 // lets them go, so a small file stands for a long search and no test waits on the clock.
+#include "AsOrdinaryUser.h"
 #include "RegionView.h"
 #include "SearchProgressDialog.h"
 #include "SourceWatcher.h"
 #include "SpinEdit.h"
 #include "WindowFixture.h"
 #include "search/SearchSource.h"
+
+#include <sys/resource.h>
 
 #include <QApplication>
 #include <QLabel>
@@ -193,6 +196,44 @@ TEST_F(SearchWindow, ClosingTheWindowDuringASearchStopsTheSearchFirst) {
     QTRY_VERIFY(!w->isVisible());
     EXPECT_EQ(w->engine().state().WorkBuffer, nullptr);
     EXPECT_FALSE(w->engine().state().FileOpened);
+}
+
+// No thread can be started while a search is asked for (the user's processes are at their limit).
+class SearchWithoutThreads : public test::WindowFixture {};
+
+TEST_F(SearchWithoutThreads, SearchStillFindsAndTheWindowStillClosesAndSaves) {
+    // The process limit binds only an ordinary user.
+    if (!test::runAsOrdinaryUser()) {
+        return;
+    }
+    QByteArray bytes = letters(50'000);
+    bytes.replace(30'000, 6, "needle");
+    const QString path = writeFile(QStringLiteral("source"), bytes);
+    const auto w = makeWindow();
+    w->show();
+    w->engine().fileName().userEdit(QFile::encodeName(path).toStdString());
+    w->SearchEdit->setText(QStringLiteral("needle"));
+
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NPROC, &limit), 0);
+    rlimit none = limit;
+    none.rlim_cur = 0;
+    ASSERT_EQ(::setrlimit(RLIMIT_NPROC, &none), 0);
+    QTest::mouseClick(w->SearchBtn, Qt::LeftButton);
+    ASSERT_EQ(::setrlimit(RLIMIT_NPROC, &limit), 0);
+
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    EXPECT_EQ(w->engine().state().RegionOffset, 30'000);
+    EXPECT_FALSE(w->engine().searchRunning());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // The window system's close, as the title bar's button sends it.
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(w->engine().state().WorkBuffer, nullptr);
+    QSettings stored(settingsFile(), QSettings::IniFormat);
+    EXPECT_EQ(stored.value(QStringLiteral("TForm1/OffsetEdit_Value")).toString(),
+              QStringLiteral("30000"));
 }
 
 }  // namespace

@@ -1,0 +1,43 @@
+#include "text/SelectionText.h"
+
+#include <algorithm>
+
+namespace tarvel {
+
+namespace {
+
+void appendUtf16(std::u16string& out, char32_t code) {
+    if (code < 0x10000) {
+        out += static_cast<char16_t>(code);
+    } else {
+        out += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+        out += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+    }
+}
+
+}  // namespace
+
+std::u16string selectionText(std::string_view text, const TextDecoder& decoder, std::size_t from,
+                             std::size_t to) {
+    to = std::min(to, text.size());
+    std::u16string decoded;
+    decoded.reserve(to - std::min(from, to));
+    for (std::size_t pos = from; pos < to;) {
+        const auto b = static_cast<unsigned char>(text[pos]);
+        if (b == '\r' || b == '\n') {
+            decoded += u'\n';
+            // A CRLF cut by `to` after its CR is one break all the same.
+            pos += b == '\r' && pos + 1 < to && text[pos + 1] == '\n' ? 2 : 1;
+        } else if (!decoder.isUtf8()) {
+            decoded += decoder.byteChar(b);
+            ++pos;
+        } else {
+            const DecodedChar c = decoder.decode(text, pos);
+            appendUtf16(decoded, c.code);
+            pos += c.bytes;
+        }
+    }
+    return decoded;
+}
+
+}  // namespace tarvel

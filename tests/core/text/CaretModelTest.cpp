@@ -1,0 +1,224 @@
+// The caret and the selection over a layout: where each key takes them. The table rows are
+// markup: a text with `|` for the caret and `{` for the anchor of a selection (none: no
+// selection), and after the moves either the rows as shown with `|` at the caret's cell, or the
+// text marked again.
+#include "text/CaretModel.h"
+#include "text/Utf8.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tarvel {
+namespace {
+
+using E = TextEncoding;
+using M = CaretMove;
+
+struct Marked {
+    std::string bytes;
+    std::size_t caret = 0;
+    std::size_t anchor = 0;
+};
+
+Marked unmark(const std::string& marked) {
+    Marked result;
+    bool anchored = false;
+    for (const char c : marked) {
+        if (c == '|') {
+            result.caret = result.bytes.size();
+        } else if (c == '{') {
+            result.anchor = result.bytes.size();
+            anchored = true;
+        } else {
+            result.bytes += c;
+        }
+    }
+    if (!anchored) {
+        result.anchor = result.caret;
+    }
+    return result;
+}
+
+std::string mark(const std::string& bytes, const CaretModel& model) {
+    const std::size_t caret = model.caret().offset;
+    const std::size_t anchor =
+        model.selectionStart() == caret ? model.selectionEnd() : model.selectionStart();
+    std::string marked;
+    for (std::size_t pos = 0; pos <= bytes.size(); ++pos) {
+        if (model.hasSelection() && pos == anchor) {
+            marked += '{';
+        }
+        if (pos == caret) {
+            marked += '|';
+        }
+        if (pos < bytes.size()) {
+            marked += bytes[pos];
+        }
+    }
+    return marked;
+}
+
+// The rows as shown, each tab as the blanks it spreads over, with `|` at the caret's cell.
+std::vector<std::string> shownRows(const TextLayout& layout, TextCell caret) {
+    std::vector<std::string> rows;
+    TextRow row = layout.row(0);
+    do {
+        std::string shown;
+        std::uint32_t column = 0;
+        for (std::size_t pos = row.start; pos < row.end;) {
+            if (caret.row == row.row && caret.column == column) {
+                shown += '|';
+            }
+            const DecodedChar c = layout.decoder().decode(layout.text(), pos);
+            const std::uint32_t cells = layout.cellsAt(c, column);
+            if (c.code == U'\t') {
+                shown.append(cells, ' ');
+            } else {
+                appendUtf8(shown, c.code);
+            }
+            column += cells;
+            pos += c.bytes;
+        }
+        if (caret.row == row.row && caret.column == column) {
+            shown += '|';
+        }
+        rows.push_back(shown);
+    } while (layout.next(row));
+    return rows;
+}
+
+// A layout of the marked text with a caret model placed as marked.
+struct Fixture {
+    Fixture(E encoding, std::uint32_t columns, const std::string& marked) : text(unmark(marked)) {
+        layout.setEncoding(encoding);
+        layout.setColumns(columns);
+        layout.setText(text.bytes);
+        model.placeCaret({text.anchor, false}, false);
+        model.placeCaret({text.caret, false}, true);
+    }
+    Marked text;
+    TextLayout layout;
+    CaretModel model{layout};
+};
+
+TEST(CaretModel, KeysMoveTheCaretOverTheMarkedTexts) {
+    const struct {
+        E encoding;
+        std::uint32_t columns;
+        std::string text;
+        std::vector<M> moves;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {E::Windows1251, 4, "ab|cdefg", {M::NextChar}, {"abc|d", "efg"}},
+        // Past a row's last character the caret goes on at the start of the next row.
+        {E::Windows1251, 4, "abc|defg", {M::NextChar}, {"abcd", "|efg"}},
+        {E::Windows1251, 4, "ab|", {M::NextChar}, {"ab|"}},
+        {E::Windows1251, 4, "|ab", {M::PreviousChar}, {"|ab"}},
+        // A line break is one step, CRLF included; so is a character of several bytes.
+        {E::Windows1251, 8, "ab|\r\ncd", {M::NextChar}, {"ab", "|cd"}},
+        {E::Windows1251, 8, "ab\r\n|cd", {M::PreviousChar}, {"ab|", "cd"}},
+        {E::Windows1251, 8, "a\r|\rb", {M::PreviousChar}, {"a|", "", "b"}},
+        {E::Windows1251, 8, "a|\r\rb", {M::NextChar}, {"a", "|", "b"}},
+        {E::Utf8, 8, "|\xD0\x96\xE4\xB8\xAD!", {M::NextChar, M::NextChar}, {"Ж中|!"}},
+        {E::Utf8, 8, "\xD0\x96\xE4\xB8\xAD|!", {M::PreviousChar, M::PreviousChar}, {"|Ж中!"}},
+        {E::Utf8, 8, "a|\xFF\xD0z", {M::NextChar, M::NextChar}, {"a\uFFFD\uFFFD|z"}},
+        {E::Windows1251, 16, "|\tx", {M::NextChar}, {"        |x"}},
+        // End stops at the row's end, which for a wrapped row shows after its last character.
+        {E::Windows1251, 4, "a|bcdefg", {M::RowEnd}, {"abcd|", "efg"}},
+        {E::Windows1251, 4, "abcdef|g", {M::RowStart}, {"abcd", "|efg"}},
+        {E::Windows1251, 4, "abcd|efg", {M::RowEnd}, {"abcd", "efg|"}},
+        {E::Windows1251, 8, "ab\r\nc|d", {M::TextStart}, {"|ab", "cd"}},
+        {E::Windows1251, 8, "a|b\r\ncd", {M::TextEnd}, {"ab", "cd|"}},
+        // Up and down aim for the column they started from, through shorter rows.
+        {E::Windows1251, 8, "abcd|ef\nab\nabcdef", {M::NextRow}, {"abcdef", "ab|", "abcdef"}},
+        {E::Windows1251,
+         8,
+         "abcd|ef\nab\nabcdef",
+         {M::NextRow, M::NextRow},
+         {"abcdef", "ab", "abcd|ef"}},
+        {E::Windows1251,
+         8,
+         "abcdef\nab\nabc|def",
+         {M::PreviousRow, M::PreviousRow},
+         {"abc|def", "ab", "abcdef"}},
+        {E::Windows1251, 8, "ab\ncd|", {M::NextRow}, {"ab", "cd|"}},
+        {E::Windows1251, 8, "a|b\ncd", {M::PreviousRow}, {"a|b", "cd"}},
+        {E::Windows1251, 4, "ab|cdefgh", {M::NextRow}, {"abcd", "ef|gh"}},
+        // A page is two rows here; it stops at the first and the last row.
+        {E::Windows1251, 8, "a|\nb\nc\nd", {M::NextPage}, {"a", "b", "c|", "d"}},
+        {E::Windows1251, 8, "a|\nb\nc\nd", {M::NextPage, M::NextPage}, {"a", "b", "c", "d|"}},
+        {E::Windows1251, 8, "a\nb|\nc\nd", {M::PreviousPage}, {"a|", "b", "c", "d"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Fixture f(c.encoding, c.columns, c.text);
+        for (const M move : c.moves) {
+            f.model.move(move, false, 2);
+        }
+        EXPECT_EQ(shownRows(f.layout, f.model.caretCell()), c.rows);
+        EXPECT_FALSE(f.model.hasSelection());
+    }
+}
+
+TEST(CaretModel, MovesWithShiftSelectFromTheAnchor) {
+    const struct {
+        std::string text;
+        std::vector<M> moves;
+        std::string selected;
+    } cases[] = {
+        {"ab|cdef", {M::NextChar, M::NextChar}, "ab{cd|ef"},
+        {"abc|def", {M::PreviousChar, M::PreviousChar}, "a|bc{def"},
+        {"ab{cd|ef", {M::PreviousChar, M::PreviousChar}, "ab|cdef"},
+        {"ab{cd|ef", {M::PreviousChar, M::PreviousChar, M::PreviousChar}, "a|b{cdef"},
+        {"a|b\r\ncd", {M::RowEnd, M::NextChar}, "a{b\r\n|cd"},
+        {"ab|\ncd", {M::NextRow}, "ab{\ncd|"},
+        {"ab\nc|d", {M::TextStart}, "|ab\nc{d"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Fixture f(E::Windows1251, 8, c.text);
+        for (const M move : c.moves) {
+            f.model.move(move, true, 2);
+        }
+        EXPECT_EQ(mark(f.text.bytes, f.model), c.selected);
+    }
+}
+
+TEST(CaretModel, PlacingSelectingAndNewTexts) {
+    Fixture f(E::Windows1251, 8, "ab{cd|ef");
+    f.model.placeCaret({1, false}, false);
+    EXPECT_EQ(mark(f.text.bytes, f.model), "a|bcdef") << "a click without Shift drops it";
+    f.model.placeCaret({4, false}, true);
+    EXPECT_EQ(mark(f.text.bytes, f.model), "a{bcd|ef");
+    f.model.selectAll();
+    EXPECT_EQ(mark(f.text.bytes, f.model), "{abcdef|");
+    f.model.select(2, 4);
+    EXPECT_EQ(mark(f.text.bytes, f.model), "ab{cd|ef");
+    f.model.reset();
+    EXPECT_EQ(mark(f.text.bytes, f.model), "|abcdef");
+}
+
+TEST(CaretModel, ANewEncodingBringsCaretAndAnchorOntoCharacterStarts) {
+    const struct {
+        std::string text;
+        std::string snapped;
+    } cases[] = {
+        {"a\xD0|\x96z", "a|\xD0\x96z"},
+        {"a\xE4\xB8|\xAD{z", "a|\xE4\xB8\xAD{z"},
+        {"{\xF0\x9F\x98|\x80", "|\xF0\x9F\x98\x80"},
+        // A byte that starts no character is a character of its own.
+        {"\xD0|\xD0\x96", "\xD0|\xD0\x96"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Fixture f(E::Windows1251, 8, c.text);
+        f.layout.setEncoding(E::Utf8);
+        f.model.snapToCharacters();
+        EXPECT_EQ(mark(f.text.bytes, f.model), c.snapped);
+    }
+}
+
+}  // namespace
+}  // namespace tarvel

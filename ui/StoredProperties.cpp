@@ -1,0 +1,45 @@
+#include "StoredProperties.h"
+
+#include "FormStorage.h"
+#include "RegionView.h"
+#include "engine/RegionEngine.h"
+#include "engine/StoredText.h"
+
+#include <optional>
+#include <string>
+
+namespace tarvel {
+
+namespace {
+
+// A spin field's value, stored as its number.
+StoredProperty storedNumber(const char* name, SpinFieldModel& field) {
+    return {name, [&field] { return std::to_string(field.value()); },
+            [&field](const std::string& text) {
+                const std::optional<long double> number = parseStoredNumber(text);
+                if (!number) {
+                    throw StoreError("Not a number: " + text);
+                }
+                field.assignNumber(*number);
+            }};
+}
+
+}  // namespace
+
+std::vector<StoredProperty> storedProperties(RegionEngine& engine, RegionView& view) {
+    FileNameFieldModel& fileName = engine.fileName();
+    return {
+        // The encoding first, so that the reopened file is laid out once. A name of no encoding
+        // reads as Windows-1251, as a settings file from before the value does.
+        {"Encoding", [&view] { return std::string(encodingName(view.encoding())); },
+         [&view](const std::string& text) {
+             view.setEncoding(encodingFromName(text).value_or(TextEncoding::Windows1251));
+         }},
+        {"FileName_FileName", [&fileName] { return fileName.fileName(); },
+         [&fileName](const std::string& text) { fileName.setFileName(text); }},
+        storedNumber("OffsetEdit_Value", engine.offsetEdit()),
+        storedNumber("SizeEdit_Value", engine.sizeEdit()),
+    };
+}
+
+}  // namespace tarvel
