@@ -80,4 +80,9 @@ QString CommandLine::versionText() {
                           "без каких-либо гарантий.\n");
 }
 
+QString CommandLine::noDisplayText() {
+    return QStringLiteral(
+        "Нет доступного дисплея: окно показать негде (задайте DISPLAY или WAYLAND_DISPLAY).");
+}
+
 }  // namespace tarvel

@@ -33,6 +33,8 @@ public:
     // QApplication, and the arguments left once it has taken its own.
     [[noreturn]] void showHelpAll();
     static QString versionText();
+    // Why no window can be shown, for a start without a display.
+    static QString noDisplayText();
 
 private:
     QCommandLineParser m_parser;

@@ -1,15 +1,19 @@
 // Reads the command line, then starts the one window and runs the message loop until it closes.
 // --help and --version are answered before any window system is touched, so they work without a
 // display; everything else waits for QApplication, which takes Qt's own options (-style, ...)
-// out of argv first. --help-all lists those options, so it waits for QApplication too.
+// out of argv first. --help-all lists those options, so it waits for QApplication too. Where
+// nothing names a display, that QApplication runs on the offscreen platform only to read the
+// command line, and the program then says that there is no display.
 #include "AppIcon.h"
 #include "CommandLine.h"
+#include "DisplayCheck.h"
 #include "RussianForQt.h"
 #include "TForm1.h"
 
 #include <QApplication>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -45,7 +49,18 @@ int main(int argc, char** argv) {
         }
     }
 
+    const QString noDisplay =
+        QStringLiteral("tarvel: %1\n").arg(tarvel::CommandLine::noDisplayText());
+    const bool displayNamed = tarvel::DisplayCheck::anyNamed(argumentsOf(argc, argv));
+    if (!displayNamed) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    auto check = std::make_unique<tarvel::DisplayCheck>(noDisplay);
     QApplication app(argc, argv);
+    if (!displayNamed) {
+        check->discardHeld();
+    }
+    check.reset();
     tarvel::useRussianForQt(app);
     tarvel::CommandLine line(argumentsOf(argc, argv));
     if (!line.error().isEmpty()) {
@@ -54,6 +69,10 @@ int main(int argc, char** argv) {
     }
     if (line.helpAllWanted()) {
         line.showHelpAll();
+    }
+    if (!displayNamed) {
+        print(stderr, noDisplay);
+        return 1;
     }
 
     QApplication::setWindowIcon(tarvel::appIcon());

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what testing needs, builds everything with warnings as errors and runs every test
-# (build/); then runs them all again built with AddressSanitizer and UndefinedBehaviorSanitizer
-# (build-sanitize/), and runs each libFuzzer target for a while from a copy of its seed corpus
+# Installs what testing needs and fails on any tracked source that clang-format would change;
+# builds everything with warnings as errors and runs every test (build/); then runs them all
+# again built with AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitize/), and runs
+# each libFuzzer target that fuzz/CMakeLists.txt lists for a while from a copy of its seed corpus
 # (build-fuzz/, built with clang). Between the two, it builds the Debian package
 # (build-package/) and checks it with lintian. Every build here treats warnings as errors.
 #   TARVEL_BUILD_DIR     the first build folder; the others are named after it
@@ -13,6 +14,10 @@ sanitize=$build-sanitize
 fuzz=$build-fuzz
 fuzzSeconds=${TARVEL_FUZZ_SECONDS:-30}
 export QT_QPA_PLATFORM=offscreen
+
+echo "== Format of the tracked sources"
+"$root/scripts/install-deps.sh" test
+"$root/scripts/check-format.sh"
 
 "$root/scripts/build.sh" -DTARVEL_WERROR=ON
 ctest --test-dir "$build" --output-on-failure -j2
@@ -32,14 +37,15 @@ echo "== Fuzz targets, ${fuzzSeconds} s each"
 CC=clang CXX=clang++ cmake -S "$root/fuzz" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTARVEL_WERROR=ON >/dev/null
 cmake --build "$fuzz"
-for target in SpinValueFuzzer FileNameFuzzer FormStorageFuzzer ForwardSearchFuzzer TextLayoutFuzzer; do
+mapfile -t targets <"$fuzz/fuzz-targets.txt"
+[ "${#targets[@]}" -gt 0 ] || { echo "no fuzz targets listed in $fuzz/fuzz-targets.txt"; exit 1; }
+for target in "${targets[@]}"; do
     # A copy of the seeds, so that the inputs the run adds stay out of the repository.
     corpus=$(mktemp -d)
     cp "$root/fuzz/corpus/$target/"* "$corpus/"
     log=$fuzz/$target.log
-    if ! LSAN_OPTIONS=suppressions=$root/fuzz/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 \
-        "$fuzz/$target" -max_total_time="$fuzzSeconds" -artifact_prefix="$fuzz/$target-" \
-        "$corpus" >"$log" 2>&1; then
+    if ! UBSAN_OPTIONS=print_stacktrace=1 "$fuzz/$target" -max_total_time="$fuzzSeconds" \
+        -artifact_prefix="$fuzz/$target-" "$corpus" >"$log" 2>&1; then
         tail -n 60 "$log"
         echo "$target failed; the input that shows it is $fuzz/$target-*, the whole log $log"
         exit 1

@@ -12,6 +12,7 @@
 #include <QProcess>
 
 #include <optional>
+#include <string>
 
 namespace tarvel {
 namespace {
@@ -72,40 +73,64 @@ TEST(CommandLineParse, OptionsNamesAndErrors) {
     }
 }
 
-// The real program, with no display: what it prints, where, and its exit status. It must end by
-// itself; a window would keep it running until the timeout. Help and version need no window
-// system at all; the rest is read once QApplication has taken Qt's own options, on the offscreen
-// platform here.
+// The real program, started as from a terminal: what it prints, where, and its exit status. It
+// must end by itself (a window would keep it running until the timeout) and never by a signal,
+// as Qt's abort for a missing display would end it. Help and version need no window system at
+// all; the rest is read once Qt has taken its own options, even where there is no display.
 TEST(CommandLineProgram, AnswersWithoutAWindow) {
     QTemporaryDir config;
     ASSERT_TRUE(config.isValid());
+    enum class Screen { None, Offscreen, Unreachable, NoSuchPlugin };
+    const char* const noDisplay = "tarvel: Нет доступного дисплея";
     const struct {
         QStringList arguments;
-        bool platform;
+        Screen screen;
         int status;
         const char* out;
         const char* err;
     } rows[] = {
-        {{"--help"}, false, 0, "[параметры] [ФАЙЛ]", ""},
-        {{"-style", "fusion", "-h"}, false, 0, "Вывод справки по параметрам командной строки.", ""},
+        {{"--help"}, Screen::None, 0, "[параметры] [ФАЙЛ]", ""},
+        {{"-style", "fusion", "-h"},
+         Screen::None,
+         0,
+         "Вывод справки по параметрам командной строки.",
+         ""},
         {{"--version"},
-         false,
+         Screen::None,
          0,
          "tarvel 1.01\nCopyright (c) 2026 Tarvel developers\nЛицензия MIT",
          ""},
-        {{"--help-all"}, true, 0, "-platform", ""},
-        {{"--bogus"}, true, 2, "", "tarvel: Неизвестный параметр «bogus»."},
-        {{"-style", "fusion", "-x", "file"}, true, 2, "", "«x»"},
+        {{"--help-all"}, Screen::Offscreen, 0, "-platform", ""},
+        {{"--help-all"}, Screen::None, 0, "-platform", ""},
+        {{"--bogus"}, Screen::Offscreen, 2, "", "tarvel: Неизвестный параметр «bogus»."},
+        {{"--bogus"}, Screen::None, 2, "", "tarvel: Неизвестный параметр «bogus»."},
+        {{"-style", "fusion", "-x", "file"}, Screen::Offscreen, 2, "", "«x»"},
+        {{"-style", "fusion", "-x", "file"}, Screen::None, 2, "", "«x»"},
+        // Nothing wrong with the command line: only the missing display is left to say.
+        {{}, Screen::None, 1, "", noDisplay},
+        {{"-style", "fusion", "file"}, Screen::None, 1, "", noDisplay},
+        {{"--", "--bogus"}, Screen::None, 1, "", noDisplay},
+        // A display that is named but cannot be reached, or a platform that cannot be loaded,
+        // is found out only by Qt itself.
+        {{}, Screen::Unreachable, 1, "", noDisplay},
+        {{"file"}, Screen::NoSuchPlugin, 1, "", noDisplay},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.arguments.join(QLatin1Char(' ')).toStdString());
+        SCOPED_TRACE(row.arguments.join(QLatin1Char(' ')).toStdString() + " on screen " +
+                     std::to_string(static_cast<int>(row.screen)));
         QProcess program;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        if (row.platform) {
+        // Without XDG_RUNTIME_DIR, as on a bare console, Qt warns when it makes its platform.
+        for (const char* name :
+             {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"}) {
+            env.remove(QLatin1String(name));
+        }
+        if (row.screen == Screen::Offscreen) {
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        } else if (row.screen == Screen::Unreachable) {
+            env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":4093"));
+        } else if (row.screen == Screen::NoSuchPlugin) {
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("nosuchplatform"));
         }
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
         program.setProcessEnvironment(env);
@@ -113,12 +138,19 @@ TEST(CommandLineProgram, AnswersWithoutAWindow) {
         ASSERT_TRUE(program.waitForFinished(20000)) << "the program did not end by itself";
         const QString out = QString::fromUtf8(program.readAllStandardOutput());
         const QString err = QString::fromUtf8(program.readAllStandardError());
-        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "ended by a signal";
         EXPECT_EQ(program.exitCode(), row.status) << err.toStdString();
         EXPECT_TRUE(out.contains(QString::fromUtf8(row.out))) << out.toStdString();
         EXPECT_TRUE(err.contains(QString::fromUtf8(row.err))) << err.toStdString();
         if (row.status != 0) {
             EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+        }
+        // Where the program chose the platform itself, what Qt says while making it is no
+        // concern of the user's: only the program's own line is left.
+        if (row.status != 0 && row.screen != Screen::Offscreen) {
+            EXPECT_TRUE(err.startsWith(QStringLiteral("tarvel: ")) &&
+                        err.count(QLatin1Char('\n')) == 1 && err.endsWith(QLatin1Char('\n')))
+                << "one line of our own: " << err.toStdString();
         }
     }
 }

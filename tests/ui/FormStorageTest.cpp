@@ -282,5 +282,76 @@ TEST_F(Settings, FileNamesThatAreNoUtf8ComeBackByteForByte) {
     }
 }
 
+// What a window saves, whatever it read, brings the next window back as it was, and that one
+// saves it again unchanged. The stored files are the fuzz seeds of the stored-text readers, as a
+// user or an older version may leave them.
+TEST_F(Settings, WhatAWindowSavesComesBackAndIsSavedAgainUnchanged) {
+    const QByteArray a = QFile::encodeName(writeFile(QStringLiteral("a"), letters(5000)));
+    const QByteArray bb = QFile::encodeName(writeFile(QStringLiteral("b b"), letters(20000)));
+    const QByteArray empty = QFile::encodeName(writeFile(QStringLiteral("empty"), {}));
+    const QByteArray missing = QFile::encodeName(m_dir.filePath(QStringLiteral("missing")));
+    const struct {
+        const char* what;
+        QByteArray text;
+    } rows[] = {
+        {"as saved",
+         "Flags=0\nShowCmd=1\nPixelsPerInch=96\nMinMaxPos=\"-1,-1,-1,-1\"\n"
+         "NormPos=\"211,99,1003,642\"\nVisible=0\nFileName_FileName=" +
+             a + "\nOffsetEdit_Value=2000\nSizeEdit_Value=1000\n"},
+        {"bare commas, a quoted name, a region past the end",
+         "ShowCmd=3\nPixelsPerInch=96\nNormPos=300,200,1100,760\nFileName_FileName=\"" + bb +
+             "\"\nOffsetEdit_Value=19500\nSizeEdit_Value=3000\n"},
+        {"a name of bytes, numbers out of every range",
+         "FileName_FileName=@ByteArray(" + missing +
+             "\xe9 \xff)\nOffsetEdit_Value=1e400\nSizeEdit_Value=-99999999999999999999\n"
+             "NormPos=5000\nPixelsPerInch=abc\nShowCmd=3\n"},
+        {"the far corner, blanks round the name, a hex and an empty number",
+         "PixelsPerInch=96\nNormPos=2147483647,2147483647,0,0\nFileName_FileName=  " + a +
+             "  \nOffsetEdit_Value=$FF\nSizeEdit_Value=\n"},
+        {"minimised, a missing file, negative and huge numbers",
+         "ShowCmd=2\nFileName_FileName=" + missing +
+             "\nOffsetEdit_Value=-7\nSizeEdit_Value=99999999999\n"},
+        {"an empty file", "FileName_FileName=" + empty +
+                              "\nOffsetEdit_Value=4999\nSizeEdit_Value=0\n[Other]\nx=\\0\\x41\n"},
+        {"lenient words", "FileName_FileName=" + a +
+                              "\nOffsetEdit_Value=1,000\nSizeEdit_Value=\"2.5e3\"\n"
+                              "NormPos=\"-700,x,,1\"\nEncoding=KOI8-R\n"},
+    };
+    struct Seen {
+        QString name, offset, size;
+        Qt::WindowStates state;
+        QRect normal;
+    };
+    // A window made from the stored file, shown and closed, which saves.
+    const auto roundTrip = [&] {
+        const auto w = makeWindow();
+        w->show();
+        const Seen seen{w->FileName->lineEdit()->text(), offsetText(*w), sizeText(*w),
+                        w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized),
+                        w->normalFrameGeometry()};
+        w->close();
+        return seen;
+    };
+    const auto savedText = [&] {
+        QFile file(settingsFile());
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        writeSettings(row.text);
+        const Seen first = roundTrip();
+        const QByteArray saved = savedText();
+        const Seen second = roundTrip();
+        EXPECT_EQ(second.name, first.name);
+        EXPECT_EQ(second.offset, first.offset);
+        EXPECT_EQ(second.size, first.size);
+        EXPECT_EQ(second.state, first.state);
+        EXPECT_EQ(second.normal, first.normal);
+        EXPECT_EQ(savedText(), saved);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    }
+}
+
 }  // namespace
 }  // namespace tarvel
