@@ -78,10 +78,10 @@ std::optional<std::int64_t> BackgroundSearch::run(const WindowPort::SearchScan& 
             QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
         });
     } catch (const std::system_error&) {
-        // No thread to be had (the user's processes are at their limit): the scan runs here, as
-        // a handler that runs to its end, without a progress window. The user still gets the
-        // answer asked for, and the window closes as ever once it is given.
-        return scan(control);
+        // No thread to be had (the user's processes are at their limit). Scanning here instead
+        // would freeze the window for as long as the file takes, with no way to cancel: the
+        // search is given up, nothing changes, and the window's guard tells the user why.
+        throw;
     }
     const JoinOnExit joinOnExit(worker, control);
 

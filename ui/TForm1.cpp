@@ -325,8 +325,16 @@ void TForm1::applySourceChanges() {
 }
 
 std::optional<std::int64_t> TForm1::runSearch(const SearchScan& scan, std::int64_t restOfFile) {
-    std::optional<std::int64_t> result = m_search.run(scan, restOfFile);
-    // What waited for the search comes after the search's handler has ended.
+    // What waited for the search comes after the search's handler has ended, however the search
+    // ends: a close asked for during a search that then failed must not be lost.
+    struct AfterSearch {
+        TForm1& form;
+        ~AfterSearch() { form.applyWorkHeldForSearch(); }
+    } after{*this};
+    return m_search.run(scan, restOfFile);
+}
+
+void TForm1::applyWorkHeldForSearch() {
     if (m_followAfterSearch) {
         m_followAfterSearch = false;
         m_sourceWatcher->notice();
@@ -335,7 +343,6 @@ std::optional<std::int64_t> TForm1::runSearch(const SearchScan& scan, std::int64
         m_closeAfterSearch = false;
         QTimer::singleShot(0, this, &QWidget::close);
     }
-    return result;
 }
 
 void TForm1::showMessageText(const QString& text) {

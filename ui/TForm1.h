@@ -117,6 +117,7 @@ private:
     // event loop must hold the follow-up back here until it ends.
     void applySourceChanges();
     std::optional<std::int64_t> runSearch(const SearchScan& scan, std::int64_t restOfFile) override;
+    void applyWorkHeldForSearch();
 
     void showMessageText(const QString& text);
 

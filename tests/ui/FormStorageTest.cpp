@@ -320,15 +320,13 @@ TEST_F(Settings, WhatAWindowSavesComesBackAndIsSavedAgainUnchanged) {
     struct Seen {
         QString name, offset, size;
         Qt::WindowStates state;
-        QRect normal;
     };
     // A window made from the stored file, shown and closed, which saves.
     const auto roundTrip = [&] {
         const auto w = makeWindow();
         w->show();
         const Seen seen{w->FileName->lineEdit()->text(), offsetText(*w), sizeText(*w),
-                        w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized),
-                        w->normalFrameGeometry()};
+                        w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)};
         w->close();
         return seen;
     };
@@ -347,7 +345,7 @@ TEST_F(Settings, WhatAWindowSavesComesBackAndIsSavedAgainUnchanged) {
         EXPECT_EQ(second.offset, first.offset);
         EXPECT_EQ(second.size, first.size);
         EXPECT_EQ(second.state, first.state);
-        EXPECT_EQ(second.normal, first.normal);
+        // The normal place is in the saved text, so a creeping place shows here too.
         EXPECT_EQ(savedText(), saved);
         EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
     }

@@ -201,7 +201,7 @@ TEST_F(SearchWindow, ClosingTheWindowDuringASearchStopsTheSearchFirst) {
 // No thread can be started while a search is asked for (the user's processes are at their limit).
 class SearchWithoutThreads : public test::WindowFixture {};
 
-TEST_F(SearchWithoutThreads, SearchStillFindsAndTheWindowStillClosesAndSaves) {
+TEST_F(SearchWithoutThreads, SearchIsGivenUpWithAReasonAndTheWindowStillClosesAndSaves) {
     // The process limit binds only an ordinary user.
     if (!test::runAsOrdinaryUser()) {
         return;
@@ -222,8 +222,9 @@ TEST_F(SearchWithoutThreads, SearchStillFindsAndTheWindowStillClosesAndSaves) {
     QTest::mouseClick(w->SearchBtn, Qt::LeftButton);
     ASSERT_EQ(::setrlimit(RLIMIT_NPROC, &limit), 0);
 
-    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
-    EXPECT_EQ(w->engine().state().RegionOffset, 30'000);
+    // Nothing changes, as with a cancel, and the box says why.
+    EXPECT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+    EXPECT_EQ(w->engine().state().RegionOffset, 0);
     EXPECT_FALSE(w->engine().searchRunning());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
@@ -233,7 +234,7 @@ TEST_F(SearchWithoutThreads, SearchStillFindsAndTheWindowStillClosesAndSaves) {
     EXPECT_EQ(w->engine().state().WorkBuffer, nullptr);
     QSettings stored(settingsFile(), QSettings::IniFormat);
     EXPECT_EQ(stored.value(QStringLiteral("TForm1/OffsetEdit_Value")).toString(),
-              QStringLiteral("30000"));
+              QStringLiteral("0"));
 }
 
 }  // namespace
