@@ -5,8 +5,12 @@
 // 64 positions at a time. The file is searched twice: as a real file, and through a source that
 // lays out up to eight holes of any size (their bytes become zeros) and returns reads of at most
 // readLimit bytes (0: no limit), so that hole skipping meets occurrences at every edge of a hole.
+// The scanner alone then searches the rest of the file at once with every set of kernels this
+// processor can run, so that the portable and SSE2 kernels are fuzzed where AVX2 is taken too.
 #include "FuzzInput.h"
 #include "search/ForwardSearch.h"
+#include "search/PatternScanner.h"
+#include "search/ScanKernels.h"
 #include "search/SearchSource.h"
 
 #include <sys/mman.h>
@@ -91,6 +95,7 @@ private:
     std::int64_t m_readLimit;
 };
 
+// `how` is where the search looked, or the scanner's kernel set, whose one pass is the whole rest.
 void expectEqual(const char* how, std::int64_t found, std::int64_t expected, std::int64_t from,
                  std::int64_t bufferSize) {
     if (found != expected) {
@@ -153,5 +158,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LaidOutSource source(file, std::move(holes), readLimit);
     expectEqual("past holes", tarvel::findForward(source, from, pattern, buffer.get(), bufferSize),
                 expected, from, bufferSize);
+
+    // Exactly the bytes from `from`, so that a kernel reading past them is caught.
+    const std::int64_t start = std::clamp<std::int64_t>(from, 0, fileSize);
+    const std::int64_t rest = fileSize - start;
+    const auto searched = std::make_unique<char[]>(static_cast<std::size_t>(rest));
+    std::memcpy(searched.get(), file.data() + start, static_cast<std::size_t>(rest));
+    const std::int64_t inTheRest = plainSearch(file, from, pattern);
+    static const std::vector<const tarvel::ScanKernels*> kernelSets =
+        tarvel::availableScanKernels();
+    for (const tarvel::ScanKernels* kernels : kernelSets) {
+        const std::int64_t hit =
+            tarvel::PatternScanner(pattern, *kernels).find(searched.get(), rest);
+        expectEqual(kernels->name, hit < 0 ? -1 : start + hit, inTheRest, from, rest);
+    }
     return 0;
 }

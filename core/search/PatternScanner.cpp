@@ -7,325 +7,16 @@
 #include <tuple>
 #include <utility>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
 namespace tarvel {
 
 namespace {
 
 using FilterByte = PatternScanner::FilterByte;
 
-constexpr std::uint8_t Blank = 0x20;
+constexpr std::uint8_t Blank = ScanKernels::Blank;
 
 // The text is padded with this many bytes, so that a sixteen-byte compare may load past its end.
 constexpr std::size_t Padding = 16;
-
-// Skips from `p` the positions that fail the two filter bytes, many at a time, and gives the
-// first block of positions where some pass, with `mask` bit i set for position p + i. With fewer
-// than 32 positions left up to `lastStart` it gives their first one and a zero mask.
-//
-// The vector filters test the rarest byte alone first, which is cheaper, and both bytes only
-// from a block where it occurs, for `stint` positions. Where the rarest byte is common in these
-// bytes (base64 holds every one of its 64 characters in most blocks), the test of it alone is
-// wasted work: each stint that it starts doubles the next, and each block without it halves
-// it. `stint` carries that over from one call to the next.
-using PairFilter = std::int64_t (*)(const char* bytes, std::int64_t p, std::int64_t lastStart,
-                                    const FilterByte& a, const FilterByte& b, std::uint64_t& mask,
-                                    std::int64_t& stint);
-
-constexpr std::int64_t MinPairStint = 128;
-constexpr std::int64_t MaxPairStint = 8192;
-
-inline void lengthenStint(std::int64_t& stint) {
-    stint = std::min(2 * stint, MaxPairStint);
-}
-inline void shortenStint(std::int64_t& stint) {
-    stint = std::max(stint / 2, MinPairStint);
-}
-// Skips from `p` the blocks of 64 bytes that hold no blank or zero byte, and gives the first block
-// that holds one, or the first position with fewer than 64 bytes left before `end`.
-using BlankSkipper = std::int64_t (*)(const char* bytes, std::int64_t p, std::int64_t end);
-// Bit i set when byte i of the 64 from `at` is a blank or a zero byte.
-using BlankMasker = std::uint64_t (*)(const char* at);
-
-inline bool passes(const char* at, const FilterByte& f) {
-    return (static_cast<std::uint8_t>(at[f.at]) | f.orMask) == f.value;
-}
-
-// The scan's vector kernels, chosen once for the processor by kernels().
-struct Kernels {
-    PairFilter filterPair;
-    BlankSkipper skipBlankless;
-    BlankMasker blankMask;
-};
-
-#if defined(__x86_64__)
-
-// Positions from `at` whose filter byte passes, one lane each.
-inline __m128i passesSse2(const char* at, const FilterByte& f) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + f.at));
-    return _mm_cmpeq_epi8(_mm_or_si128(bytes, _mm_set1_epi8(static_cast<char>(f.orMask))),
-                          _mm_set1_epi8(static_cast<char>(f.value)));
-}
-
-inline std::uint64_t candidatesSse2(const char* at, const FilterByte& a, const FilterByte& b) {
-    return static_cast<std::uint32_t>(
-        _mm_movemask_epi8(_mm_and_si128(passesSse2(at, a), passesSse2(at, b))));
-}
-
-std::int64_t filterPairSse2(const char* bytes, std::int64_t p, std::int64_t lastStart,
-                            const FilterByte& a, const FilterByte& b, std::uint64_t& mask,
-                            std::int64_t& stint) {
-    // The rarest byte alone 64 positions at a time; it is never a blank (a blank ranks below
-    // every other byte), so it needs no mask.
-    const __m128i rare = _mm_set1_epi8(static_cast<char>(a.value));
-    // A call that follows one which stopped in a stint of the pair goes on with the pair.
-    bool resume = stint > MinPairStint;
-    while (p + 63 <= lastStart) {
-        if (!resume) {
-            const auto* at = reinterpret_cast<const __m128i*>(bytes + p + a.at);
-            const __m128i any =
-                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(_mm_loadu_si128(at), rare),
-                                          _mm_cmpeq_epi8(_mm_loadu_si128(at + 1), rare)),
-                             _mm_or_si128(_mm_cmpeq_epi8(_mm_loadu_si128(at + 2), rare),
-                                          _mm_cmpeq_epi8(_mm_loadu_si128(at + 3), rare)));
-            if (_mm_movemask_epi8(any) == 0) {
-                p += 64;
-                shortenStint(stint);
-                continue;
-            }
-        }
-        resume = false;
-        for (const std::int64_t stintEnd = p + stint; p < stintEnd && p + 31 <= lastStart;
-             p += 32) {
-            mask = candidatesSse2(bytes + p, a, b) | candidatesSse2(bytes + p + 16, a, b) << 16;
-            if (mask != 0) {
-                return p;
-            }
-        }
-        lengthenStint(stint);
-    }
-    for (; p + 31 <= lastStart; p += 32) {
-        mask = candidatesSse2(bytes + p, a, b) | candidatesSse2(bytes + p + 16, a, b) << 16;
-        if (mask != 0) {
-            return p;
-        }
-    }
-    mask = 0;
-    return p;
-}
-
-inline std::uint64_t blankMaskSse2(const char* at) {
-    const __m128i blank = _mm_set1_epi8(Blank);
-    std::uint64_t mask = 0;
-    for (int i = 0; i < 4; ++i) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * i));
-        const auto lanes = static_cast<std::uint32_t>(
-            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(v, blank), blank)));
-        mask |= std::uint64_t{lanes} << (16 * i);
-    }
-    return mask;
-}
-
-std::int64_t skipBlanklessSse2(const char* bytes, std::int64_t p, std::int64_t end) {
-    for (; p + 64 <= end; p += 64) {
-        if (blankMaskSse2(bytes + p) != 0) {
-            break;
-        }
-    }
-    return p;
-}
-
-__attribute__((target("avx2"))) inline __m256i passesAvx2(const char* at, const FilterByte& f,
-                                                          __m256i orMask, __m256i value) {
-    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + f.at));
-    return _mm256_cmpeq_epi8(_mm256_or_si256(bytes, orMask), value);
-}
-
-// The filter bytes of both kinds at 32 positions from `at`.
-struct PairAvx2 {
-    __m256i orA, valueA, orB, valueB;
-};
-
-__attribute__((target("avx2"))) inline __m256i candidatesAvx2(const char* at, const FilterByte& a,
-                                                              const FilterByte& b,
-                                                              const PairAvx2& v) {
-    return _mm256_and_si256(passesAvx2(at, a, v.orA, v.valueA), passesAvx2(at, b, v.orB, v.valueB));
-}
-
-// The positions of the 64 from `at` where both filter bytes pass, one bit each. The two halves
-// share one branch, as a block with a candidate is rare.
-__attribute__((target("avx2"))) inline std::uint64_t candidates64Avx2(const char* at,
-                                                                      const FilterByte& a,
-                                                                      const FilterByte& b,
-                                                                      const PairAvx2& v) {
-    const __m256i low = candidatesAvx2(at, a, b, v);
-    const __m256i high = candidatesAvx2(at + 32, a, b, v);
-    if (_mm256_testz_si256(_mm256_or_si256(low, high), _mm256_or_si256(low, high))) {
-        return 0;
-    }
-    return static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
-           std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(high))} << 32;
-}
-
-__attribute__((target("avx2"))) std::int64_t filterPairAvx2(
-    const char* bytes, std::int64_t p, std::int64_t lastStart, const FilterByte& a,
-    const FilterByte& b, std::uint64_t& mask, std::int64_t& stint) {
-    const PairAvx2 v{_mm256_set1_epi8(static_cast<char>(a.orMask)),
-                     _mm256_set1_epi8(static_cast<char>(a.value)),
-                     _mm256_set1_epi8(static_cast<char>(b.orMask)),
-                     _mm256_set1_epi8(static_cast<char>(b.value))};
-    // The rarest byte alone 128 positions at a time; it is never a blank (a blank ranks below
-    // every other byte), so it needs no mask.
-    // A call that follows one which stopped in a stint of the pair goes on with the pair.
-    bool resume = stint > MinPairStint;
-    while (p + 127 <= lastStart) {
-        if (!resume) {
-            const auto* at = reinterpret_cast<const __m256i*>(bytes + p + a.at);
-            const __m256i any = _mm256_or_si256(
-                _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_loadu_si256(at), v.valueA),
-                                _mm256_cmpeq_epi8(_mm256_loadu_si256(at + 1), v.valueA)),
-                _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_loadu_si256(at + 2), v.valueA),
-                                _mm256_cmpeq_epi8(_mm256_loadu_si256(at + 3), v.valueA)));
-            if (_mm256_testz_si256(any, any)) {
-                p += 128;
-                shortenStint(stint);
-                continue;
-            }
-        }
-        resume = false;
-        for (const std::int64_t stintEnd = p + stint; p < stintEnd && p + 63 <= lastStart;
-             p += 64) {
-            if (const std::uint64_t found = candidates64Avx2(bytes + p, a, b, v); found != 0) {
-                mask = found;
-                return p;
-            }
-        }
-        lengthenStint(stint);
-    }
-    for (; p + 63 <= lastStart; p += 64) {
-        if (const std::uint64_t found = candidates64Avx2(bytes + p, a, b, v); found != 0) {
-            mask = found;
-            return p;
-        }
-    }
-    for (; p + 31 <= lastStart; p += 32) {
-        mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(candidatesAvx2(bytes + p, a, b, v)));
-        if (mask != 0) {
-            return p;
-        }
-    }
-    mask = 0;
-    return p;
-}
-
-__attribute__((target("avx2"))) inline std::uint64_t blankMaskAvx2(const char* at) {
-    const __m256i blank = _mm256_set1_epi8(Blank);
-    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
-    const auto lowLanes = static_cast<std::uint32_t>(
-        _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_or_si256(low, blank), blank)));
-    const auto highLanes = static_cast<std::uint32_t>(
-        _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_or_si256(high, blank), blank)));
-    return lowLanes | std::uint64_t{highLanes} << 32;
-}
-
-// The lanes of the 32 bytes from `at` that are a blank or a zero byte.
-__attribute__((target("avx2"))) inline __m256i blanksAvx2(const char* at, __m256i blank) {
-    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-    return _mm256_cmpeq_epi8(_mm256_or_si256(v, blank), blank);
-}
-
-__attribute__((target("avx2"))) std::int64_t skipBlanklessAvx2(const char* bytes, std::int64_t p,
-                                                               std::int64_t end) {
-    const __m256i blank = _mm256_set1_epi8(Blank);
-    // 128 bytes a test while none is a blank, then 64 to find the block that holds one.
-    for (; p + 128 <= end; p += 128) {
-        const __m256i any = _mm256_or_si256(
-            _mm256_or_si256(blanksAvx2(bytes + p, blank), blanksAvx2(bytes + p + 32, blank)),
-            _mm256_or_si256(blanksAvx2(bytes + p + 64, blank), blanksAvx2(bytes + p + 96, blank)));
-        if (!_mm256_testz_si256(any, any)) {
-            break;
-        }
-    }
-    for (; p + 64 <= end; p += 64) {
-        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + p));
-        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + p + 32));
-        const __m256i any = _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_or_si256(low, blank), blank),
-                                            _mm256_cmpeq_epi8(_mm256_or_si256(high, blank), blank));
-        if (!_mm256_testz_si256(any, any)) {
-            break;
-        }
-    }
-    return p;
-}
-
-std::uint64_t blankMaskAvx2Call(const char* at) {
-    return blankMaskAvx2(at);
-}
-
-const Kernels& kernels() {
-    static const Kernels chosen =
-        __builtin_cpu_supports("avx2")
-            ? Kernels{filterPairAvx2, skipBlanklessAvx2, blankMaskAvx2Call}
-            : Kernels{filterPairSse2, skipBlanklessSse2, blankMaskSse2};
-    return chosen;
-}
-
-// Whether the 16 bytes from `at` match the text's 16 from `pattern` in the lanes of `lanes`.
-inline bool chunkMatches(const char* at, const char* pattern, const char* blankMask,
-                         std::uint32_t lanes) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern));
-    const __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(blankMask));
-    const auto equal = static_cast<std::uint32_t>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(bytes, mask), text)));
-    return (equal & lanes) == lanes;
-}
-
-#else
-
-std::int64_t filterPairPortable(const char* bytes, std::int64_t p, std::int64_t lastStart,
-                                const FilterByte& a, const FilterByte& b, std::uint64_t& mask,
-                                std::int64_t& /*stint*/) {
-    for (; p + 31 <= lastStart; p += 32) {
-        mask = 0;
-        for (int i = 0; i < 32; ++i) {
-            mask |= std::uint64_t{passes(bytes + p + i, a) && passes(bytes + p + i, b)} << i;
-        }
-        if (mask != 0) {
-            return p;
-        }
-    }
-    mask = 0;
-    return p;
-}
-
-std::uint64_t blankMaskPortable(const char* at) {
-    std::uint64_t mask = 0;
-    for (int i = 0; i < 64; ++i) {
-        mask |= std::uint64_t{(static_cast<std::uint8_t>(at[i]) | Blank) == Blank} << i;
-    }
-    return mask;
-}
-
-std::int64_t skipBlanklessPortable(const char* bytes, std::int64_t p, std::int64_t end) {
-    for (; p + 64 <= end; p += 64) {
-        if (blankMaskPortable(bytes + p) != 0) {
-            break;
-        }
-    }
-    return p;
-}
-
-const Kernels& kernels() {
-    static const Kernels chosen{filterPairPortable, skipBlanklessPortable, blankMaskPortable};
-    return chosen;
-}
-
-#endif
 
 // The places of the text tested first: its rarest byte, then the rarest byte of another value
 // (which filters better than the same value again), or else any other place. A blank ranks
@@ -362,8 +53,9 @@ std::pair<FilterByte, FilterByte> chooseFilterBytes(std::string_view pattern) {
 
 }  // namespace
 
-PatternScanner::PatternScanner(std::string_view pattern)
-    : m_size(pattern.size()),
+PatternScanner::PatternScanner(std::string_view pattern, const ScanKernels& kernels)
+    : m_kernels(&kernels),
+      m_size(pattern.size()),
       // The view shows every zero byte as a blank, so a zero byte of the text matches nothing.
       m_matchesNothing(pattern.empty() || pattern.find('\0') != std::string_view::npos),
       m_allBlank(pattern.find_first_not_of(' ') == std::string_view::npos) {
@@ -386,9 +78,9 @@ std::int64_t PatternScanner::find(const char* bytes, std::int64_t count) const {
         return findBlankRun(bytes, count);
     }
     const std::int64_t lastStart = count - static_cast<std::int64_t>(m_size);
-    const PairFilter filterPair = kernels().filterPair;
+    const ScanKernels::PairFilter filterPair = m_kernels->filterPair;
     std::int64_t p = 0;
-    std::int64_t stint = MinPairStint;
+    std::int64_t stint = ScanKernels::MinPairStint;
     for (;;) {
         std::uint64_t mask = 0;
         p = filterPair(bytes, p, lastStart, m_rare, m_other, mask, stint);
@@ -406,7 +98,7 @@ std::int64_t PatternScanner::find(const char* bytes, std::int64_t count) const {
     }
     // The last positions, too few for a block.
     for (; p <= lastStart; ++p) {
-        if (passes(bytes + p, m_rare) && passes(bytes + p, m_other) &&
+        if (m_rare.passes(bytes + p) && m_other.passes(bytes + p) &&
             matchesAt(bytes + p, count - p)) {
             return p;
         }
@@ -415,36 +107,11 @@ std::int64_t PatternScanner::find(const char* bytes, std::int64_t count) const {
 }
 
 bool PatternScanner::matchesAt(const char* at, std::int64_t available) const {
-    const char* pattern = m_pattern.data();
-    const char* blankMask = m_blankMask.data();
-#if defined(__x86_64__)
-    if (m_size >= 16) {
-        std::size_t i = 0;
-        for (; i + 16 <= m_size; i += 16) {
-            if (!chunkMatches(at + i, pattern + i, blankMask + i, 0xFFFF)) {
-                return false;
-            }
-        }
-        // The last bytes in one compare that overlaps the one before it.
-        const std::size_t last = m_size - 16;
-        return i == m_size || chunkMatches(at + last, pattern + last, blankMask + last, 0xFFFF);
-    }
-    if (available >= 16) {
-        return chunkMatches(at, pattern, blankMask, (1u << m_size) - 1);
-    }
-#else
-    (void)available;
-#endif
-    for (std::size_t i = 0; i < m_size; ++i) {
-        if ((at[i] | blankMask[i]) != pattern[i]) {
-            return false;
-        }
-    }
-    return true;
+    return m_kernels->matches(at, available, m_pattern.data(), m_blankMask.data(), m_size);
 }
 
 std::int64_t PatternScanner::findBlankRun(const char* bytes, std::int64_t count) const {
-    const Kernels& k = kernels();
+    const ScanKernels& k = *m_kernels;
     const auto wanted = static_cast<std::int64_t>(m_size);
     // The run of blank and zero bytes that ends where the scan stands, and where it began.
     std::int64_t run = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "search/ScanKernels.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,18 +15,15 @@ namespace tarvel {
 // Each position is first filtered, many positions at a time, on the text's two rarest bytes (by
 // ByteRanks), which rules out nearly every place whatever the text starts and ends with; the few
 // positions left are compared in full, sixteen bytes at a time. A text of blanks only is a run of
-// blank or zero bytes and is looked for as such.
+// blank or zero bytes and is looked for as such. The loops over the bytes are the kernels of a
+// ScanKernels set: the fastest one of this processor, or the one given.
 class PatternScanner {
 public:
-    // Two places of the text whose bytes are tested at every position. `orMask` is 0x20 for a
-    // blank, whose test is then (byte | 0x20) == 0x20, true exactly for a blank and a zero byte.
-    struct FilterByte {
-        std::size_t at;
-        std::uint8_t value;
-        std::uint8_t orMask;
-    };
+    // Two places of the text whose bytes are tested at every position.
+    using FilterByte = ScanKernels::FilterByte;
 
-    explicit PatternScanner(std::string_view pattern);
+    explicit PatternScanner(std::string_view pattern,
+                            const ScanKernels& kernels = bestScanKernels());
 
     // The first position in bytes[0, count) where the text begins, or -1.
     std::int64_t find(const char* bytes, std::int64_t count) const;
@@ -39,6 +38,7 @@ private:
     bool matchesAt(const char* at, std::int64_t available) const;
     std::int64_t findBlankRun(const char* bytes, std::int64_t count) const;
 
+    const ScanKernels* m_kernels;
     std::size_t m_size;
     bool m_matchesNothing;
     // The text, and 0x20 where it has a blank and 0 elsewhere, so that (byte | mask) == text byte

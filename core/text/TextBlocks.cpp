@@ -1,5 +1,7 @@
 #include "text/TextBlocks.h"
 
+#include "text/CpuFeatures.h"
+
 #include <bit>
 #include <cstring>
 
@@ -18,17 +20,21 @@ namespace {
 using Vector = unsigned char __attribute__((vector_size(16)));
 
 // Bit k set where the top bit of byte k of `v` is set.
-std::uint64_t topBits(Vector v) {
-#if defined(__SSE2__)
-    return static_cast<std::uint16_t>(_mm_movemask_epi8(std::bit_cast<__m128i>(v)));
-#else
+std::uint64_t topBitsPortable(Vector v) {
     std::uint64_t bits = 0;
     for (int k = 0; k < 16; ++k) {
         bits |= std::uint64_t{static_cast<unsigned char>(v[k] >> 7)} << k;
     }
     return bits;
-#endif
 }
+
+#if defined(__SSE2__)
+std::uint64_t topBitsSse2(Vector v) {
+    return static_cast<std::uint16_t>(_mm_movemask_epi8(std::bit_cast<__m128i>(v)));
+}
+#endif
+
+using TopBits = std::uint64_t (*)(Vector);
 
 // Without the popcnt instruction of later processors, std::popcount calls into the runtime
 // library; this is the same count in a dozen instructions.
@@ -48,8 +54,9 @@ void setUtf8Bits(TextBlockBits& bits, std::uint64_t bit7, std::uint64_t bit6, st
     bits.neverNarrow = (leads & bit5) | overlong;
 }
 
-template <bool Utf8>
-void classifyBaseline(const char* text, std::size_t count, TextBlockBits* out) {
+// The same loop for every target; only the gathering of the top bits differs.
+template <bool Utf8, TopBits topBits>
+void classifyVectors(const char* text, std::size_t count, TextBlockBits* out) {
     for (std::size_t b = 0; b < count; ++b) {
         std::uint64_t controls = 0;
         std::uint64_t bit7 = 0;
@@ -127,11 +134,22 @@ __attribute__((target("avx2,popcnt"))) void classifyAvx2(const char* text, std::
     }
 }
 
-bool hasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
-    return has;
+#endif
+
+void classifyPortable(const char* text, std::size_t count, bool utf8, TextBlockBits* bits) {
+    utf8 ? classifyVectors<true, topBitsPortable>(text, count, bits)
+         : classifyVectors<false, topBitsPortable>(text, count, bits);
 }
 
+#if defined(__x86_64__)
+void classifyWithAvx2(const char* text, std::size_t count, bool utf8, TextBlockBits* bits) {
+    utf8 ? classifyAvx2<true>(text, count, bits) : classifyAvx2<false>(text, count, bits);
+}
+
+bool hasAvx2() {
+    static const bool has = cpuFeatures().avx2 && cpuFeatures().popcnt;
+    return has;
+}
 #endif
 
 }  // namespace
@@ -139,7 +157,7 @@ bool hasAvx2() {
 void classifyTextBlocks(const char* text, std::size_t count, bool utf8, TextBlockBits* bits) {
 #if defined(__x86_64__)
     if (hasAvx2()) {
-        utf8 ? classifyAvx2<true>(text, count, bits) : classifyAvx2<false>(text, count, bits);
+        classifyWithAvx2(text, count, utf8, bits);
         return;
     }
 #endif
@@ -148,7 +166,25 @@ void classifyTextBlocks(const char* text, std::size_t count, bool utf8, TextBloc
 
 void classifyTextBlocksBaseline(const char* text, std::size_t count, bool utf8,
                                 TextBlockBits* bits) {
-    utf8 ? classifyBaseline<true>(text, count, bits) : classifyBaseline<false>(text, count, bits);
+#if defined(__SSE2__)
+    utf8 ? classifyVectors<true, topBitsSse2>(text, count, bits)
+         : classifyVectors<false, topBitsSse2>(text, count, bits);
+#else
+    classifyPortable(text, count, utf8, bits);
+#endif
+}
+
+std::vector<TextBlockClassifier> availableTextBlockClassifiers() {
+    std::vector<TextBlockClassifier> sets{{"portable", classifyPortable}};
+#if defined(__SSE2__)
+    sets.push_back({"sse2", classifyTextBlocksBaseline});
+#endif
+#if defined(__x86_64__)
+    if (hasAvx2()) {
+        sets.push_back({"avx2", classifyWithAvx2});
+    }
+#endif
+    return sets;
 }
 
 }  // namespace tarvel

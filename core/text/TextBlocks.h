@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace tarvel {
 
@@ -29,5 +30,15 @@ void classifyTextBlocks(const char* text, std::size_t count, bool utf8, TextBloc
 // C++ elsewhere), which classifyTextBlocks falls back to.
 void classifyTextBlocksBaseline(const char* text, std::size_t count, bool utf8,
                                 TextBlockBits* bits);
+
+// One way of classifying, by the instructions it uses.
+struct TextBlockClassifier {
+    const char* name;
+    void (*classify)(const char* text, std::size_t count, bool utf8, TextBlockBits* bits);
+};
+
+// Every way this processor can run, plain C++ first and the one classifyTextBlocks takes last, so
+// that tests can run each of them.
+std::vector<TextBlockClassifier> availableTextBlockClassifiers();
 
 }  // namespace tarvel

@@ -1,10 +1,11 @@
-// The forward search: the handler's effects on the region and the fields, and the scan's match
-// rule across passes.
-#include "EngineFixture.h"
-#include "engine/UserMessages.h"
+// The forward search's passes: occurrences at every place around the edges of passes, the search
+// in two stretches, holes, cancelling, failed reads, and the result of one search over the whole
+// rest of the file.
+#include "SearchTestBytes.h"
+#include "TempDir.h"
 #include "files/FileIo.h"
+#include "files/WorkBuffer.h"
 #include "search/ForwardSearch.h"
-#include "search/PatternScanner.h"
 #include "search/SearchSource.h"
 
 #include <gtest/gtest.h>
@@ -24,213 +25,11 @@
 namespace tarvel {
 namespace {
 
-using test::patternBytes;
+using test::naiveFind;
+using test::ScanCase;
+using test::ScanCases;
 using test::TempDir;
-
-const std::string& NotFound = messages::TextNotFound;
-const std::string& EnterText = messages::EnterSearchText;
-
-// `bytes` with `text` written over it at `at`.
-std::string withText(std::string bytes, std::int64_t at, std::string_view text) {
-    bytes.replace(static_cast<std::size_t>(at), text.size(), text);
-    return bytes;
-}
-
-// A file of `size` zero bytes that takes no disk space, with `text` at `at`. Empty when the
-// file system cannot hold such a file.
-std::string sparseFile(const TempDir& dir, std::int64_t size, std::int64_t at,
-                       std::string_view text) {
-    const std::string path = dir.file("sparse");
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        return {};
-    }
-    const bool ok = ::ftruncate(fd, static_cast<off_t>(size)) == 0 &&
-                    ::pwrite(fd, text.data(), text.size(), static_cast<off_t>(at)) ==
-                        static_cast<ssize_t>(text.size());
-    ::close(fd);
-    return ok ? path : std::string();
-}
-
-class SearchBtnClickTest : public test::EngineFixture {
-protected:
-    // Opens `path` and forgets what the open did, so each test sees only the search.
-    void open(const std::string& path) {
-        engine.fileName().userEdit(path);
-        ASSERT_TRUE(state().FileOpened) << path;
-        window.clearLog();
-    }
-    void search(std::string_view text) { engine.SearchBtnClick(std::string(text)); }
-};
-
-TEST_F(SearchBtnClickTest, BlankInTheTextMatchesAZeroByte) {
-    open(dir.write("source", withText(patternBytes(100), 20, std::string_view("a\0b", 3))));
-    search("a b");
-    EXPECT_TRUE(window.messages.empty());
-    EXPECT_EQ(state().RegionOffset, 20);
-    EXPECT_EQ(offsetEdit().text(), "20");
-    EXPECT_EQ(window.viewText.substr(0, 3), "a b");
-}
-
-TEST_F(SearchBtnClickTest, OccurrenceOnlyBeforeTheOffsetIsNotFound) {
-    open(dir.write("source", withText(patternBytes(5000), 100, "needle")));
-    offsetEdit().setValue(2000);
-    window.clearLog();
-    search("needle");
-    EXPECT_EQ(window.log, (std::vector<std::string>{"busy", "idle", "message:" + NotFound}));
-    EXPECT_EQ(state().RegionOffset, 2000);
-    EXPECT_EQ(state().RegionSize, 1000);
-    EXPECT_EQ(offsetEdit().text(), "2000");
-    EXPECT_EQ(sizeEdit().text(), "1000");
-}
-
-TEST_F(SearchBtnClickTest, OccurrenceAtTheOffsetChangesNothingAndIsFoundAgain) {
-    const std::string bytes = withText(patternBytes(5000), 2000, "needle");
-    open(dir.write("source", bytes));
-    offsetEdit().setValue(2000);
-    for (int click = 1; click <= 2; ++click) {
-        SCOPED_TRACE(click);
-        window.clearLog();
-        search("needle");
-        // Only the search's own busy cursor: no message, no refresh of the view.
-        EXPECT_EQ(window.log, (std::vector<std::string>{"busy", "idle"}));
-        EXPECT_EQ(state().RegionOffset, 2000);
-        EXPECT_EQ(offsetEdit().text(), "2000");
-        EXPECT_EQ(window.viewText, bytes.substr(2000, 1000));
-    }
-}
-
-TEST_F(SearchBtnClickTest, HitNearTheEndShortensTheRegionToTheRestOfTheFile) {
-    const std::string bytes = withText(patternBytes(5000), 4500, "needle");
-    open(dir.write("source", bytes));
-    search("needle");
-    EXPECT_TRUE(window.messages.empty());
-    EXPECT_EQ(state().RegionOffset, 4500);
-    EXPECT_EQ(state().RegionSize, 500);
-    EXPECT_EQ(offsetEdit().text(), "4500");
-    EXPECT_EQ(sizeEdit().text(), "500");
-    EXPECT_EQ(sizeEdit().maxValue(), 500);
-    EXPECT_EQ(window.text(WindowPort::Text::OffsetLabel), "(Hex : 00001194)");
-    EXPECT_EQ(window.text(WindowPort::Text::SizeLabel), "(Hex : 000001F4)");
-    EXPECT_EQ(window.viewText, bytes.substr(4500));
-}
-
-// Occurrences past and across the work buffer's length from where the search starts: the file is
-// read in pieces that fit the buffer, and nothing may be lost between two of them.
-TEST_F(SearchBtnClickTest, FindsOccurrencesBeyondAndAcrossTheWorkBuffersLength) {
-    struct Case {
-        const char* what;
-        std::int64_t at;
-    };
-    for (const Case c :
-         {Case{"beyond it", WorkBufferSize + 700}, Case{"across it", WorkBufferSize - 3}}) {
-        SCOPED_TRACE(c.what);
-        const std::string path = sparseFile(dir, WorkBufferSize + 2000, c.at, "needle");
-        ASSERT_FALSE(path.empty());
-        engine.fileName().userEdit(dir.file("none"));
-        open(path);
-        offsetEdit().setValue(0);
-        window.clearLog();
-        search("needle");
-        EXPECT_TRUE(window.messages.empty());
-        EXPECT_EQ(state().RegionOffset, c.at);
-        EXPECT_EQ(offsetEdit().text(), std::to_string(c.at));
-        EXPECT_EQ(window.viewText.substr(0, 6), "needle");
-    }
-}
-
-TEST_F(SearchBtnClickTest, FindsTheTrueOffsetBeyondFourGiB) {
-    constexpr std::int64_t Size = 5LL << 30;
-    constexpr std::int64_t At = Size - 100;
-    const std::string path = sparseFile(dir, Size, At, "needle");
-    if (path.empty()) {
-        GTEST_SKIP() << "the temporary folder cannot hold a sparse file of 5 GiB";
-    }
-    open(path);
-    // Start two passes before the end rather than read 5 GiB of zeros.
-    offsetEdit().setValue(Size - 15'000'000);
-    search("needle");
-    EXPECT_TRUE(window.messages.empty());
-    EXPECT_EQ(state().RegionOffset, At);
-    EXPECT_EQ(state().RegionSize, 100);
-    EXPECT_EQ(offsetEdit().text(), "5368709020");
-    EXPECT_EQ(window.viewText, "needle" + std::string(94, ' '));
-}
-
-TEST_F(SearchBtnClickTest, NothingIsFoundInAnEmptyFile) {
-    open(dir.write("empty", ""));
-    search("a");
-    EXPECT_EQ(window.messages, std::vector<std::string>{NotFound});
-}
-
-TEST_F(SearchBtnClickTest, LeftoversOfALongerFileAreNotSearched) {
-    open(dir.write("long", withText(patternBytes(5000), 3000, "needle")));
-    search("needle");
-    ASSERT_EQ(state().RegionOffset, 3000);
-    open(dir.write("short", patternBytes(1000)));
-    search("needle");
-    EXPECT_EQ(window.messages, std::vector<std::string>{NotFound});
-}
-
-TEST_F(SearchBtnClickTest, TextWithoutAByteInTheViewsCodePageIsNotFound) {
-    open(dir.write("source", patternBytes(5000)));
-    offsetEdit().setValue(2000);
-    window.clearLog();
-    engine.SearchBtnClick(std::nullopt);
-    EXPECT_EQ(window.messages, std::vector<std::string>{NotFound});
-    EXPECT_EQ(state().RegionOffset, 2000);
-    EXPECT_EQ(window.viewReplacements, 0);
-}
-
-TEST_F(SearchBtnClickTest, EmptyTextAsksForATextWithOrWithoutAFile) {
-    search("");
-    EXPECT_EQ(window.log, std::vector<std::string>{"message:" + EnterText});
-    open(dir.write("source", patternBytes(5000)));
-    search("");
-    EXPECT_EQ(window.log, std::vector<std::string>{"message:" + EnterText});
-    EXPECT_EQ(state().RegionOffset, 0);
-}
-
-TEST_F(SearchBtnClickTest, WithoutAnOpenFileNothingHappensAtAll) {
-    search("needle");
-    EXPECT_TRUE(window.log.empty());
-    open(dir.write("source", withText(patternBytes(5000), 100, "needle")));
-    engine.fileName().userEdit(dir.file("missing"));
-    ASSERT_FALSE(state().FileOpened);
-    window.clearLog();
-    search("needle");
-    EXPECT_TRUE(window.log.empty());
-    EXPECT_EQ(state().RegionOffset, 0);
-}
-
-// A window that cancels every search as soon as it starts, as the user's "Отмена" does.
-class CancellingWindow : public test::RecordingWindow {
-public:
-    std::optional<std::int64_t> runSearch(const SearchScan& scan,
-                                          std::int64_t restOfFile) override {
-        log.push_back("search of " + std::to_string(restOfFile));
-        SearchControl control;
-        control.cancelRequested = true;
-        return scan(control);
-    }
-};
-
-TEST(SearchBtnClickCancel, ACancelledSearchChangesNothingAndSaysNothing) {
-    TempDir dir;
-    CancellingWindow window;
-    RegionEngine engine(window);
-    engine.adoptWorkBuffer(allocateWorkBuffer());
-    engine.fileName().userEdit(dir.write("source", withText(patternBytes(5000), 4500, "needle")));
-    engine.offsetEdit().setValue(1000);
-    window.clearLog();
-    engine.SearchBtnClick(std::string("needle"));
-    EXPECT_EQ(window.log, (std::vector<std::string>{"busy", "search of 4000", "idle"}));
-    EXPECT_EQ(engine.state().RegionOffset, 1000);
-    EXPECT_EQ(engine.state().RegionSize, 1000);
-    EXPECT_EQ(engine.offsetEdit().text(), "1000");
-    EXPECT_FALSE(engine.searchRunning());
-    engine.closeSource();
-}
+using test::withText;
 
 // An open file that the scan reads; closed at the end.
 class ReadOnlyFile {
@@ -252,49 +51,10 @@ std::int64_t findInFile(const std::string& path, std::int64_t from, std::string_
     return findForward(file.handle(), from, pattern, buffer.data(), bufferSize);
 }
 
-// A row of the scan rule. In `markup`, "~" stands for a zero byte and "{" marks where the first
-// occurrence at or after `from` begins ("}" only closes it for the reader); a row without "{"
-// expects no occurrence.
-struct ScanCase {
-    std::string_view markup;
-    std::string_view pattern;
-    std::int64_t from = 0;
-};
-
-const ScanCase ScanCases[] = {
-    {"xx{a~b}yy", "a b"},
-    {"xx{a b}yy", "a b"},
-    {"a\tb{a b}", "a b"},
-    {"a~~b{a~b}", "a b"},
-    {"x{~ ~}", "   "},
-    {"ABC", "abc"},
-    {"ABC{abc}", "abc"},
-    {"\xC0\xC1\xC2{\xE0\xE1\xE2}", "\xE0\xE1\xE2"},
-    {"a\rb{\r\n}", "\r\n"},
-    {"{abc}abc", "abc"},
-    {"ababa{abc}", "abc"},
-    {"aaa{aab}", "aab"},
-    {"xy{z}", "z"},
-    {"ab", "abc"},
-    {"", "a"},
-    {"abc{abc}", "abc", 1},
-    {"abc{abc}", "abc", 3},
-    {"abcab", "abc", 1},
-    {"abc", "abc", 10},
-};
-
 TEST(FindForwardTest, FollowsTheMatchRuleWhateverThePassLength) {
     TempDir dir;
     for (const ScanCase& c : ScanCases) {
-        std::string bytes;
-        std::int64_t expected = -1;
-        for (const char m : c.markup) {
-            if (m == '{') {
-                expected = static_cast<std::int64_t>(bytes.size());
-            } else if (m != '}') {
-                bytes += m == '~' ? '\0' : m;
-            }
-        }
+        const auto [bytes, expected] = c.parse();
         // Each row alone, and amid filler long enough for the scan's sixteen-byte steps.
         for (const std::int64_t filler : {0, 40}) {
             const std::string padding(static_cast<std::size_t>(filler), '.');
@@ -461,23 +221,6 @@ TEST(FindForwardTest, AFailedReadFindsNothing) {
     EXPECT_EQ(findForward(-1, 0, "abc", buffer, std::int64_t{16}), -1);
 }
 
-// The match rule applied to the whole rest of the file at once.
-std::int64_t naiveFind(const std::string& bytes, std::int64_t from, std::string_view pattern) {
-    const auto n = static_cast<std::int64_t>(bytes.size());
-    const auto m = static_cast<std::int64_t>(pattern.size());
-    for (std::int64_t p = from; p + m <= n; ++p) {
-        bool match = true;
-        for (std::int64_t i = 0; i < m && match; ++i) {
-            const char b = bytes[static_cast<std::size_t>(p + i)];
-            match = (b == '\0' ? ' ' : b) == pattern[static_cast<std::size_t>(i)];
-        }
-        if (match) {
-            return p;
-        }
-    }
-    return -1;
-}
-
 TEST(FindForwardTest, EqualsASearchOfTheWholeRestOfTheFile) {
     TempDir dir;
     std::mt19937 random(20240601);
@@ -515,57 +258,6 @@ TEST(FindForwardTest, EqualsASearchOfTheWholeRestOfTheFile) {
     EXPECT_GT(found, 100);
     EXPECT_GT(missed, 50);
 }
-
-// The scan tests the text's rarest byte alone first and both filter bytes only near it, for
-// longer or shorter stretches as that byte proves common or rare. Whatever it skips, the first
-// occurrence must be the one a byte-by-byte comparison finds, in long runs of bytes where the
-// rarest byte is very rare, rare, common or nearly everywhere.
-TEST(FindForwardTest, TheScanFindsTheFirstOccurrenceHoweverRareTheRarestByteIs) {
-    std::mt19937 random(20261217);
-    const std::string common = "etaoin s\n";
-    std::uniform_int_distribution<std::size_t> pickCommon(0, common.size() - 1);
-    int found = 0;
-    int missed = 0;
-    for (const double density : {0.0002, 0.005, 0.1, 0.9}) {
-        std::bernoulli_distribution rare(density);
-        std::string bytes(64 * 1024, '\0');
-        for (char& b : bytes) {
-            b = rare(random) ? 'Q' : common[pickCommon(random)];
-        }
-        const auto n = static_cast<std::int64_t>(bytes.size());
-        std::uniform_int_distribution<std::int64_t> pickAt(0, n - 1);
-        std::uniform_int_distribution<std::int64_t> pickLength(2, 24);
-        for (int trial = 0; trial < 80; ++trial) {
-            const std::int64_t length = pickLength(random);
-            // Half cut from the bytes, so they occur; half made up, holding the rare byte.
-            std::string pattern;
-            if (trial % 2 == 0) {
-                const std::int64_t at = std::min(pickAt(random), n - length);
-                pattern =
-                    bytes.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(length));
-            } else {
-                for (std::int64_t i = 0; i < length; ++i) {
-                    pattern += common[pickCommon(random)];
-                }
-                pattern[static_cast<std::size_t>(pickAt(random) % length)] = 'Q';
-            }
-            const std::int64_t from = pickAt(random) / 4;
-            const std::int64_t expected = naiveFind(bytes, from, pattern);
-            ++(expected < 0 ? missed : found);
-            const std::int64_t hit = PatternScanner(pattern).find(bytes.data() + from, n - from);
-            EXPECT_EQ(hit < 0 ? -1 : from + hit, expected)
-                << "density " << density << ", pattern \"" << pattern << "\", from " << from;
-        }
-    }
-    EXPECT_GT(found, 150);
-    EXPECT_GT(missed, 50);
-}
-
-}  // namespace
-}  // namespace tarvel
-
-namespace tarvel {
-namespace {
 
 // A file source that counts the bytes it reads.
 class CountingSource : public FileSearchSource {
