@@ -82,7 +82,7 @@ void RegionEngine::FileNameChange() {
     m_sourceInfo = opened.info;
     m_sourceGone = false;
     m_window.followSource(name);
-    showSourceOfSize(QueryFileSize(name));
+    showSourceOfSize(QueryFileSize(opened.handle));
 }
 
 void RegionEngine::showSourceOfSize(std::int64_t size) {

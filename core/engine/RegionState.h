@@ -13,6 +13,8 @@ namespace tarvel {
 struct RegionState {
     bool FileOpened = false;
     int SourceHandle = 0;
+    // The region file's handle while a save writes it (-1 when it could not be made); back to
+    // its first value, 0, as soon as that file is closed, so it never names a closed handle.
     int TargetHandle = 0;
     std::int64_t SourceSize = 0;
     std::int64_t RegionOffset = 0;

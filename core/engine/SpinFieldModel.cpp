@@ -156,14 +156,12 @@ void SpinFieldModel::step(int direction) {
                                                     : std::numeric_limits<std::int64_t>::min();
     }
     if (replaceText(std::to_string(limit(next)))) {
-        m_modified = true;
         fireChange();
     }
 }
 
 void SpinFieldModel::userEdit(const std::string& newText) {
     if (replaceText(newText)) {
-        m_modified = true;
         fireChange();
     }
 }

@@ -18,7 +18,6 @@ public:
     std::int64_t minValue() const { return m_minValue; }
     std::int64_t maxValue() const { return m_maxValue; }
     std::int64_t increment() const { return m_increment; }
-    bool modified() const { return m_modified; }
 
     void setOnChange(std::function<void()> onChange) { m_onChange = std::move(onChange); }
     // Told of every new text, before the change callback runs, so a widget can show it.
@@ -69,7 +68,6 @@ private:
     std::int64_t m_minValue;
     std::int64_t m_maxValue;
     std::int64_t m_increment;
-    bool m_modified = false;
     std::function<void()> m_onChange;
     std::function<void()> m_observer;
 };

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include <algorithm>
+#include <random>
 #include <vector>
 
 namespace tarvel::fileio {
@@ -294,14 +295,24 @@ void syncFolder(const std::string& folder) {
     }
 }
 
-int createUnique(std::string& pattern) {
-    return ::mkostemp(pattern.data(), O_CLOEXEC);
-}
-
-unsigned modeForNewFile() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+int createUnique(const std::string& prefix, unsigned mode, std::string& name) {
+    static constexpr char Letters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> letter(0, sizeof Letters - 2);
+    // Enough tries that only a folder full of such names, or a real failure, ends the loop.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = prefix;
+        for (int i = 0; i < 6; ++i) {
+            name += Letters[letter(random)];
+        }
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
+                              static_cast<mode_t>(mode));
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    return -1;
 }
 
 bool setMode(int handle, unsigned mode) {

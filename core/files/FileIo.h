@@ -120,12 +120,11 @@ bool syncData(int handle);
 // Waits until the folder's entries (a rename into it) are on the disk.
 void syncFolder(const std::string& folder);
 
-// Creates a new, empty file with a unique name made from `pattern` (which ends in "XXXXXX",
-// replaced in place by the name chosen). Returns its handle, open for writing, or -1.
-int createUnique(std::string& pattern);
+// Creates a new, empty file named `prefix` followed by six characters chosen so that no entry
+// has that name yet, and sets `name` to that name. `mode` is given as to a plain create, so the
+// umask applies to it. Returns its handle, open for writing, or -1.
+int createUnique(const std::string& prefix, unsigned mode, std::string& name);
 
-// The permission bits a plain create gives a new file under the process's umask.
-unsigned modeForNewFile();
 bool setMode(int handle, unsigned mode);
 bool setGroup(int handle, unsigned group);
 

@@ -9,4 +9,9 @@ std::int64_t QueryFileSize(const std::string& name) {
     return info ? info->size : -1;
 }
 
+std::int64_t QueryFileSize(int handle) {
+    const auto info = fileio::infoOf(handle);
+    return info ? info->size : -1;
+}
+
 }  // namespace tarvel

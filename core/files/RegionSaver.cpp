@@ -37,19 +37,61 @@ SavePath pathFor(const std::string& path, const std::optional<FileInfo>& existin
     return plain ? SavePath::Rename : SavePath::InPlace;
 }
 
+// The target's handle, kept in the caller's variable for as long as the file is open; the
+// variable gets its earlier value back when the file is closed, however the save ends.
+class TargetFile {
+public:
+    explicit TargetFile(int& handle) : m_handle(handle), m_idle(handle) {}
+    ~TargetFile() {
+        if (m_open) {
+            fileio::close(m_handle);
+        }
+        m_handle = m_idle;
+    }
+    TargetFile(const TargetFile&) = delete;
+    TargetFile& operator=(const TargetFile&) = delete;
+
+    // Takes the handle an open or a create returned; false when that failed.
+    bool take(int handle) {
+        m_handle = handle;
+        m_open = handle >= 0;
+        return m_open;
+    }
+    int handle() const { return m_handle; }
+    // Closes and reports whether the close succeeded: a late write error shows here.
+    bool close() {
+        m_open = false;
+        const bool ok = fileio::closeChecked(m_handle);
+        m_handle = m_idle;
+        return ok;
+    }
+
+private:
+    int& m_handle;
+    const int m_idle;
+    bool m_open = false;
+};
+
+// The temporary file's name is of its own length, so that any name the folder takes can be
+// saved; it starts with a dot, as hidden files do.
+const std::string TemporaryPrefix = ".tarvel-";
+
 bool writeByRename(const std::string& path, const std::optional<FileInfo>& existing,
                    const char* bytes, std::int64_t count, int& targetHandle) {
-    std::string temporary = folderPart(path) + "." + baseName(path) + ".XXXXXX";
-    const int handle = fileio::createUnique(temporary);
-    targetHandle = handle;
-    if (handle < 0) {
+    TargetFile target(targetHandle);
+    std::string temporary;
+    // A new file is made as a plain create would make it, so the umask applies; one that is to
+    // take an existing file's place is made private and given that file's mode below.
+    if (!target.take(fileio::createUnique(folderPart(path) + TemporaryPrefix,
+                                          existing ? 0600 : 0666, temporary))) {
         return false;
     }
     // Group before mode: a change of group clears the set-id bits.
-    bool ok = (!existing || fileio::setGroup(handle, existing->group)) &&
-              fileio::setMode(handle, existing ? existing->mode : fileio::modeForNewFile()) &&
+    const int handle = target.handle();
+    bool ok = (!existing || (fileio::setGroup(handle, existing->group) &&
+                             fileio::setMode(handle, existing->mode))) &&
               fileio::writeAll(handle, bytes, count) == count && fileio::syncData(handle);
-    ok = fileio::closeChecked(handle) && ok;
+    ok = target.close() && ok;
     ok = ok && fileio::replace(temporary, path);
     if (!ok) {
         fileio::remove(temporary);
@@ -63,11 +105,11 @@ bool writeByRename(const std::string& path, const std::optional<FileInfo>& exist
 
 bool writeInPlace(const std::string& path, const FileInfo& existing, const char* bytes,
                   std::int64_t count, int& targetHandle) {
-    const int handle = fileio::openForWritingInPlace(path, existing);
-    targetHandle = handle;
-    if (handle < 0) {
+    TargetFile target(targetHandle);
+    if (!target.take(fileio::openForWritingInPlace(path, existing))) {
         return false;
     }
+    const int handle = target.handle();
     const auto opened = fileio::infoOf(handle);
     const std::int64_t oldSize = opened ? opened->size : 0;
     // Space for the new length is set aside before a byte changes; where the file system cannot
@@ -83,7 +125,7 @@ bool writeInPlace(const std::string& path, const FileInfo& existing, const char*
     }
     ok = ok && fileio::writeAllAt(handle, 0, bytes, std::min(count, oldSize)) &&
          (count >= oldSize || fileio::setLength(handle, count)) && fileio::syncData(handle);
-    return fileio::closeChecked(handle) && ok;
+    return target.close() && ok;
 }
 
 }  // namespace

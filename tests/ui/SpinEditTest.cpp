@@ -94,7 +94,6 @@ TEST_F(SpinEditTest, UpAndDownKeysStepAndFireOnceEach) {
     QTest::keyClick(edit(), Qt::Key_Down);
     EXPECT_EQ(changes, (std::vector<std::string>{"6000", "5000", "4000"}));
     EXPECT_EQ(edit()->text(), "4000");
-    EXPECT_TRUE(model.modified());
 }
 
 TEST_F(SpinEditTest, StepAtTheBoundFiresNothing) {

@@ -103,7 +103,6 @@ TEST_F(CountingField, StepsFireOnceAfterTheirWriteAndNotAtABound) {
     });
     field.stepUp();
     EXPECT_EQ(textSeenByHandler, "2000");
-    EXPECT_TRUE(field.modified());
     field.setMaxValue(2000);
     field.stepUp();
     EXPECT_EQ(changes, 1) << "2000 + 1000 limited to 2000 changes nothing";

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 
 namespace tarvel {
@@ -76,6 +77,41 @@ TEST_F(FileOpening, EmptyAndOneByteFiles) {
         EXPECT_EQ(window.text(Text::FileSizeLabel), row.hex);
         EXPECT_EQ(offsetEdit().maxValue(), 0);
         EXPECT_EQ(window.viewText, patternSlice(0, row.size));
+    }
+}
+
+// The size shown is that of the file opened, even when its name is given to another file or
+// removed right after the open: the window starts watching the name just then, and this test
+// changes the file there.
+TEST_F(FileOpening, SizeIsTheOpenedFilesWhateverHappensToItsNameMeanwhile) {
+    const struct {
+        const char* change;
+        bool replace;
+    } rows[] = {{"replaced by a rename", true}, {"deleted", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.change);
+        const std::string path = dir.file("source");
+        window.onFollow = [&](const std::string& name) {
+            if (name != path) {
+                return;
+            }
+            if (row.replace) {
+                EXPECT_EQ(
+                    std::rename(dir.write("other", std::string(3000, 'o')).c_str(), path.c_str()),
+                    0);
+            } else {
+                EXPECT_EQ(::unlink(path.c_str()), 0);
+            }
+        };
+        openPatternFile("source", 5000);
+        window.onFollow = nullptr;
+        ASSERT_TRUE(state().FileOpened);
+        EXPECT_EQ(window.text(Text::FileSizeEdit), "5000");
+        EXPECT_EQ(window.text(Text::FileSizeLabel), "(Hex : 00001388)");
+        EXPECT_EQ(offsetEdit().maxValue(), 4999);
+        EXPECT_EQ(window.viewText, patternSlice(0, 1000));
+        engine.fileName().userEdit("");
+        std::filesystem::remove(path);
     }
 }
 

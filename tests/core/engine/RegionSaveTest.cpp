@@ -1,16 +1,14 @@
-// Saving the region: the bytes written, the dialog, and the failures that must destroy nothing.
-#include "AsOrdinaryUser.h"
-#include "EngineFixture.h"
+// Saving the region: the dialog, the bytes written, the handle of the file being written and
+// the mode of a new file.
+#include "SaveFixture.h"
+#include "UmaskCalls.h"
 #include "engine/UserMessages.h"
 
 #include <gtest/gtest.h>
 
-#include <pwd.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <csignal>
 
 #include <algorithm>
 #include <cstdint>
@@ -24,54 +22,7 @@ namespace {
 using test::patternBytes;
 using test::readFile;
 
-const std::string& CouldNotSave = messages::CouldNotSave;
-
-// Where two byte strings first differ, or -1 when they are equal: a readable failure for
-// files of megabytes.
-std::int64_t firstDifference(const std::string& a, const std::string& b) {
-    const auto [ia, ib] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
-    if (ia == a.end() && ib == b.end()) {
-        return -1;
-    }
-    return ia - a.begin();
-}
-
-class SaveBtnClickTest : public test::EngineFixture {
-protected:
-    // Writes `bytes` as the file "source", opens it and forgets what the open did.
-    void openSource(const std::string& bytes) {
-        engine.fileName().userEdit(dir.write("source", bytes));
-        ASSERT_TRUE(state().FileOpened);
-        window.clearLog();
-    }
-
-    // Shows the region of the open file as the fields choose it.
-    void chooseRegion(std::int64_t offset, std::int64_t size) {
-        offsetEdit().setValue(offset);
-        sizeEdit().setValue(size);
-        ASSERT_EQ(state().RegionOffset, offset);
-        ASSERT_EQ(state().RegionSize, size);
-    }
-
-    // Saves through the dialog, which answers `target`.
-    void saveTo(const std::string& target) {
-        window.saveAnswers.push_back(target);
-        engine.SaveBtnClick();
-    }
-
-    // The names in a folder, sorted: a temporary file left behind shows here.
-    static std::vector<std::string> entriesOf(const std::string& folder) {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-    std::vector<std::string> folderEntries() const { return entriesOf(dir.path()); }
-};
-
-using Names = std::vector<std::string>;
+class SaveBtnClickTest : public test::SaveFixture {};
 
 TEST_F(SaveBtnClickTest, WithoutAnOpenFileNoDialogAndNoFile) {
     saveTo(dir.file("region"));
@@ -132,165 +83,6 @@ TEST_F(SaveBtnClickTest, ReplacesALongerExistingFileWhole) {
     EXPECT_EQ(folderEntries(), (Names{"region", "source"}));
 }
 
-TEST_F(SaveBtnClickTest, RefusesTheOpenSourceFileUnderAnyName) {
-    const std::string bytes = patternBytes(10'000);
-    openSource(bytes);
-    chooseRegion(5000, 1000);
-    std::filesystem::create_symlink(dir.file("source"), dir.file("link"));
-    for (const std::string& name :
-         {dir.file("source"), dir.path() + "/./source", dir.file("link")}) {
-        SCOPED_TRACE(name);
-        window.messages.clear();
-        saveTo(name);
-        EXPECT_EQ(window.messages, Names{CouldNotSave});
-        EXPECT_EQ(firstDifference(readFile(dir.file("source")), bytes), -1);
-        EXPECT_EQ(folderEntries(), (Names{"link", "source"}));
-    }
-}
-
-TEST_F(SaveBtnClickTest, ReportsAFolderItCannotWriteTo) {
-    if (!test::runAsOrdinaryUser()) {
-        return;
-    }
-    openSource(patternBytes(10'000));
-    const std::string locked = dir.file("locked");
-    std::filesystem::create_directory(locked);
-    std::filesystem::permissions(
-        locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    saveTo(locked + "/region");
-    EXPECT_EQ(window.messages, Names{CouldNotSave});
-    EXPECT_TRUE(std::filesystem::is_empty(locked));
-}
-
-// A save over an existing file takes one of three paths, told apart by the inode under the name:
-// the rename gives the name a new one, writing in place keeps it, and a refusal changes nothing.
-// Permissions only show for an ordinary user.
-TEST_F(SaveBtnClickTest, AnExistingTargetIsRenamedWrittenInPlaceOrRefused) {
-    if (!test::runAsOrdinaryUser()) {
-        return;
-    }
-    const std::string bytes = patternBytes(10'000);
-    openSource(bytes);
-    chooseRegion(5000, 1000);
-    const std::string old(3000, 'o');  // longer than the region, so it must also be cut
-    enum class Path { Rename, InPlace, Refused };
-    struct Row {
-        const char* name;
-        mode_t folderMode;
-        mode_t fileMode;
-        bool secondLink;      // another name for the same file beside it
-        bool throughSymlink;  // saved under a symbolic link that names it
-        Path path;
-    };
-    const Row rows[] = {
-        {"plain file", 0755, 0640, false, false, Path::Rename},
-        {"read-only file", 0755, 0444, false, false, Path::Refused},
-        {"writable file in a read-only folder", 0555, 0604, false, false, Path::InPlace},
-        {"file with a second hard link", 0755, 0644, true, false, Path::InPlace},
-        {"file named by a symbolic link", 0755, 0600, false, true, Path::Rename},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        const std::string folder = dir.file(row.name);
-        std::filesystem::create_directory(folder);
-        const std::string file = dir.write(std::string(row.name) + "/region", old);
-        if (row.secondLink) {
-            ASSERT_EQ(::link(file.c_str(), (folder + "/other").c_str()), 0);
-        }
-        if (row.throughSymlink) {
-            std::filesystem::create_symlink("region", folder + "/link");
-        }
-        ASSERT_EQ(::chmod(file.c_str(), row.fileMode), 0);
-        ASSERT_EQ(::chmod(folder.c_str(), row.folderMode), 0);
-        const auto entriesBefore = entriesOf(folder);
-        struct stat before {};
-        ASSERT_EQ(::stat(file.c_str(), &before), 0);
-
-        window.messages.clear();
-        saveTo(row.throughSymlink ? folder + "/link" : file);
-
-        struct stat after {};
-        ASSERT_EQ(::stat(file.c_str(), &after), 0);
-        const bool saved = row.path != Path::Refused;
-        EXPECT_EQ(window.messages, saved ? Names{} : Names{CouldNotSave});
-        EXPECT_EQ(readFile(file), saved ? bytes.substr(5000, 1000) : old);
-        EXPECT_EQ(after.st_mode, before.st_mode);
-        EXPECT_EQ(after.st_ino == before.st_ino, row.path != Path::Rename) << "the path taken";
-        EXPECT_EQ(entriesOf(folder), entriesBefore) << "no temporary file is left";
-        if (row.secondLink) {
-            EXPECT_EQ(readFile(folder + "/other"), bytes.substr(5000, 1000));
-        }
-        if (row.throughSymlink) {
-            EXPECT_TRUE(std::filesystem::is_symlink(folder + "/link"));
-        }
-        ::chmod(folder.c_str(), 0755);
-    }
-}
-
-// Root saving over another user's file writes it in place: the file stays that user's.
-TEST_F(SaveBtnClickTest, ASaveByRootOverAnotherUsersFileKeepsItsOwner) {
-    const passwd* other = ::getpwnam("nobody");
-    if (::geteuid() != 0 || other == nullptr) {
-        GTEST_SKIP() << "needs root and the user nobody to own a file that root saves over";
-    }
-    openSource(patternBytes(10'000));
-    chooseRegion(2000, 1000);
-    const std::string target = dir.write("region", "the old region");
-    ASSERT_EQ(::chown(target.c_str(), other->pw_uid, other->pw_gid), 0);
-    struct stat before {};
-    ASSERT_EQ(::stat(target.c_str(), &before), 0);
-    saveTo(target);
-    struct stat after {};
-    ASSERT_EQ(::stat(target.c_str(), &after), 0);
-    EXPECT_TRUE(window.messages.empty());
-    EXPECT_EQ(readFile(target), patternBytes(3000).substr(2000));
-    EXPECT_EQ(after.st_uid, other->pw_uid);
-    EXPECT_EQ(after.st_gid, other->pw_gid);
-    EXPECT_EQ(after.st_ino, before.st_ino);
-}
-
-// A file size limit makes the write stop short as a full disk does (the signal for the oversized
-// write ignored, as it must be for the write to fail rather than end the process). It is set in a
-// child process so that this process keeps writing freely. On both paths the old file stays:
-// the rename never happens, and writing in place writes the part past the old end first and cuts
-// it off again.
-TEST_F(SaveBtnClickTest, AFullDiskKeepsTheOldFileOnEitherPath) {
-    if (!test::runAsOrdinaryUser()) {
-        return;
-    }
-    openSource(patternBytes(10'000));
-    chooseRegion(2000, 5000);
-    const struct {
-        const char* name;
-        mode_t folderMode;
-    } rows[] = {{"rename", 0755}, {"in place", 0555}};
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        const std::string folder = dir.file(row.name);
-        std::filesystem::create_directory(folder);
-        const std::string target = dir.write(std::string(row.name) + "/region", "the old region");
-        ASSERT_EQ(::chmod(folder.c_str(), row.folderMode), 0);
-        const pid_t child = ::fork();
-        ASSERT_NE(child, -1);
-        if (child == 0) {
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{1000, 1000};
-            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
-                ::_exit(2);
-            }
-            saveTo(target);
-            ::_exit(window.messages == Names{CouldNotSave} ? 0 : 1);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no message was shown; 2: the limit was refused";
-        EXPECT_EQ(readFile(target), "the old region");
-        EXPECT_EQ(entriesOf(folder), Names{"region"});
-        ::chmod(folder.c_str(), 0755);
-    }
-}
-
 // Opening a shorter file keeps a region that the offset field did not have to move, so it now
 // reaches past the end; the work buffer still holds the longer file's bytes there.
 TEST_F(SaveBtnClickTest, ARegionPastTheEndSavesOnlyTheBytesThatExist) {
@@ -313,6 +105,70 @@ TEST_F(SaveBtnClickTest, ARegionLargerThanTheWorkBufferIsCutToIt) {
     const std::string saved = readFile(dir.file("region"));
     EXPECT_EQ(saved.size(), static_cast<std::size_t>(WorkBufferSize));
     EXPECT_EQ(firstDifference(saved, bytes.substr(0, WorkBufferSize)), -1);
+}
+
+// The region state holds the target's handle only while a save writes it: afterwards, on every
+// path and after a failure, it is back to its first value and names no file at all.
+TEST_F(SaveBtnClickTest, TheTargetsHandleIsHeldOnlyWhileTheSaveWrites) {
+    openSource(patternBytes(10'000));
+    chooseRegion(2000, 1000);
+    const int before = state().TargetHandle;
+    const std::string linked = dir.write("linked", "old");
+    ASSERT_EQ(::link(linked.c_str(), dir.file("other name").c_str()), 0);
+    const struct {
+        const char* path;
+        std::string target;
+        bool saved;
+    } rows[] = {
+        {"rename", dir.file("region"), true},
+        {"in place", linked, true},
+        {"refused", dir.file("missing/region"), false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.path);
+        saveTo(row.target);
+        EXPECT_EQ(window.messages.empty(), row.saved);
+        EXPECT_EQ(state().TargetHandle, before);
+    }
+}
+
+// A new file takes the mode a plain create gives it under the umask. Each umask is set in a
+// child process, which reports through its exit status: 1 when the save failed, 2 for another
+// mode.
+TEST_F(SaveBtnClickTest, ANewFileTakesItsModeFromTheUmask) {
+    openSource(patternBytes(10'000));
+    chooseRegion(2000, 1000);
+    for (const mode_t mask : {mode_t{022}, mode_t{077}, mode_t{002}, mode_t{0}}) {
+        SCOPED_TRACE(mask);
+        const std::string target = dir.file("region " + std::to_string(mask));
+        const pid_t child = ::fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            ::umask(mask);
+            saveTo(target);
+            struct stat st {};
+            if (!window.messages.empty() || ::stat(target.c_str(), &st) != 0) {
+                ::_exit(1);
+            }
+            ::_exit((st.st_mode & 07777) == (0666 & ~mask) ? 0 : 2);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+}
+
+// Finding the mode must not change the umask, not even for a moment: a file another thread
+// creates meanwhile would be open to everyone.
+TEST_F(SaveBtnClickTest, ASaveNeverChangesTheUmask) {
+    openSource(patternBytes(10'000));
+    chooseRegion(2000, 1000);
+    const int callsBefore = test::umaskCalls();
+    saveTo(dir.file("new region"));
+    saveTo(dir.file("new region"));
+    EXPECT_TRUE(window.messages.empty());
+    EXPECT_EQ(test::umaskCalls(), callsBefore);
 }
 
 }  // namespace

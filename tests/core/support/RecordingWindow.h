@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,6 +56,9 @@ public:
     void followSource(const std::string& name) override {
         followed = name;
         log.push_back("follow:" + name);
+        if (onFollow) {
+            onFollow(name);
+        }
     }
     void sourceChanged() override {
         ++changeNotices;
@@ -84,6 +88,9 @@ public:
     // The name the window is asked to watch, and how often the engine saw a change itself.
     std::string followed;
     int changeNotices = 0;
+    // Runs when the engine asks the window to watch a name: a test changes the file here, in the
+    // midst of an open.
+    std::function<void(const std::string& name)> onFollow;
     bool busyNow = false;
     std::vector<std::string> messages;
     std::vector<std::string> log;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
 namespace tarvel::test {
@@ -54,6 +55,21 @@ std::string patternBytes(std::int64_t size) {
         bytes[static_cast<std::size_t>(i)] = static_cast<char>((i * 7 + 3) % 251 + 1);
     }
     return bytes;
+}
+
+std::string distinctBytes(std::size_t size) {
+    // A fixed seed per size: the same bytes every run.
+    std::mt19937 random(static_cast<std::uint32_t>(size));
+    std::uniform_int_distribution<int> byte(1, 255);
+    std::string bytes(size, '\0');
+    for (char& b : bytes) {
+        b = static_cast<char>(byte(random));
+    }
+    return bytes;
+}
+
+std::string existingBytes(const std::string& bytes, std::size_t offset, std::size_t count) {
+    return offset >= bytes.size() ? std::string() : bytes.substr(offset, count);
 }
 
 std::string readFile(const std::string& path) {

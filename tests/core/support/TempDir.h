@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,6 +28,13 @@ private:
 // `size` bytes in which byte i is 1 + (i * 7 + 3) mod 251: offsets are recognisable and no byte
 // is zero, so a region's text equals its bytes.
 std::string patternBytes(std::int64_t size);
+
+// `size` bytes, none of them zero and with no repeating pattern: a piece of eight of them occurs
+// only where it was taken, so a search finds exactly that place.
+std::string distinctBytes(std::size_t size);
+
+// The bytes [offset, offset + count) of `bytes` that exist: what a file of those bytes shows there.
+std::string existingBytes(const std::string& bytes, std::size_t offset, std::size_t count);
 
 // Reads a whole file; empty when it cannot be read.
 std::string readFile(const std::string& path);
