@@ -208,7 +208,7 @@ void RegionEngine::ShowRegion() {
     bool charsChanged = false;
     const bool lengthChanges = static_cast<std::size_t>(count) != shownBefore;
     std::size_t prepared = 0;
-    const std::int64_t got = ReadRegionBytes(
+    const std::int64_t got = readRegionBytes(
         s.SourceHandle, s.RegionOffset, count, s.WorkBuffer.get(),
         [&](std::size_t from, std::size_t n) {
             charsChanged |= BufferToText(buffer, n, text, from);

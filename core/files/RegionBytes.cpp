@@ -29,7 +29,7 @@ FilePart filePartOf(std::int64_t offset, std::int64_t count) {
 
 }  // namespace
 
-std::int64_t ReadRegionBytes(int handle, std::int64_t offset, std::int64_t count, char* buffer) {
+std::int64_t readRegionBytes(int handle, std::int64_t offset, std::int64_t count, char* buffer) {
     const FilePart part = filePartOf(offset, count);
     if (part.length == 0) {
         return 0;
@@ -37,7 +37,7 @@ std::int64_t ReadRegionBytes(int handle, std::int64_t offset, std::int64_t count
     return fileio::readAt(handle, part.start, buffer, part.length);
 }
 
-std::int64_t ReadRegionBytes(
+std::int64_t readRegionBytes(
     int handle, std::int64_t offset, std::int64_t count, char* buffer,
     const std::function<void(std::size_t from, std::size_t count)>& piece) {
     const FilePart part = filePartOf(offset, count);

@@ -144,7 +144,7 @@ bool saveRegion(int sourceHandle, std::int64_t offset, std::int64_t size, char* 
     }
     // Read before the target is touched, so a failed read changes nothing.
     const std::int64_t count = std::clamp<std::int64_t>(size, 0, bufferSize);
-    const std::int64_t got = ReadRegionBytes(sourceHandle, offset, count, buffer);
+    const std::int64_t got = readRegionBytes(sourceHandle, offset, count, buffer);
     if (got < 0) {
         return false;
     }

@@ -60,7 +60,7 @@ constexpr std::array<char16_t, 128> Latin1Table = [] {
 
 }  // namespace
 
-const std::array<char16_t, 128>& HighHalfOf(TextEncoding encoding) {
+const std::array<char16_t, 128>& highHalfOf(TextEncoding encoding) {
     switch (encoding) {
         case TextEncoding::Koi8R:
             return Koi8RTable;

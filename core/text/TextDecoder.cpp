@@ -43,7 +43,7 @@ std::optional<TextEncoding> encodingFromName(std::string_view name) {
 }
 
 TextDecoder::TextDecoder(TextEncoding encoding)
-    : m_encoding(encoding), m_highHalf(&HighHalfOf(encoding)) {}
+    : m_encoding(encoding), m_highHalf(&highHalfOf(encoding)) {}
 
 DecodedChar TextDecoder::decode(std::string_view text, std::size_t pos) const {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data()) + pos;
@@ -54,7 +54,7 @@ DecodedChar TextDecoder::decode(std::string_view text, std::size_t pos) const {
         return {*p, 1, 1};
     }
     char32_t code = 0;
-    const std::size_t length = Utf8SequenceAt(p, text.size() - pos, code);
+    const std::size_t length = utf8SequenceAt(p, text.size() - pos, code);
     if (length == 0) {
         return {Replacement, 1, 1};
     }
@@ -70,7 +70,7 @@ std::size_t TextDecoder::previousStart(std::string_view text, std::size_t pos) c
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     for (std::size_t length = 2; length <= 4 && length <= pos; ++length) {
         char32_t code = 0;
-        if (Utf8SequenceAt(p + pos - length, length, code) == length) {
+        if (utf8SequenceAt(p + pos - length, length, code) == length) {
             return pos - length;
         }
     }

@@ -40,7 +40,7 @@ bool isContinuation(unsigned char b) {
 
 }  // namespace
 
-std::size_t Utf8SequenceAt(const unsigned char* p, std::size_t available, char32_t& code) {
+std::size_t utf8SequenceAt(const unsigned char* p, std::size_t available, char32_t& code) {
     const unsigned char b = p[0];
     if (b < 0x80) {
         code = b;
@@ -112,7 +112,7 @@ std::optional<std::u32string> decodeUtf8(std::string_view text) {
     std::u32string codes;
     for (std::size_t pos = 0; pos < text.size();) {
         char32_t code = 0;
-        const std::size_t length = Utf8SequenceAt(p + pos, text.size() - pos, code);
+        const std::size_t length = utf8SequenceAt(p + pos, text.size() - pos, code);
         if (length == 0) {
             return std::nullopt;
         }

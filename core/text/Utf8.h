@@ -10,7 +10,7 @@ namespace tarvel {
 // Length (1 to 4) of the well-formed UTF-8 sequence that starts at `p`, with `available` bytes
 // readable from there, and its code point in `code`; 0 when the byte at `p` starts none (a stray
 // continuation byte, an overlong form, a surrogate, a value past U+10FFFF, a cut sequence).
-std::size_t Utf8SequenceAt(const unsigned char* p, std::size_t available, char32_t& code);
+std::size_t utf8SequenceAt(const unsigned char* p, std::size_t available, char32_t& code);
 
 // Wide East Asian characters (ideographs, kana, hangul, full-width forms, most emoji), which take
 // two cells of a fixed-pitch grid.
