@@ -2,8 +2,8 @@
 // markup: a text with `|` for the caret and `{` for the anchor of a selection (none: no
 // selection), and after the moves either the rows as shown with `|` at the caret's cell, or the
 // text marked again.
+#include "ShownRows.h"
 #include "text/CaretModel.h"
-#include "text/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@ namespace {
 
 using E = TextEncoding;
 using M = CaretMove;
+using test::shownRows;
 
 struct Marked {
     std::string bytes;
@@ -58,35 +59,6 @@ std::string mark(const std::string& bytes, const CaretModel& model) {
         }
     }
     return marked;
-}
-
-// The rows as shown, each tab as the blanks it spreads over, with `|` at the caret's cell.
-std::vector<std::string> shownRows(const TextLayout& layout, TextCell caret) {
-    std::vector<std::string> rows;
-    TextRow row = layout.row(0);
-    do {
-        std::string shown;
-        std::uint32_t column = 0;
-        for (std::size_t pos = row.start; pos < row.end;) {
-            if (caret.row == row.row && caret.column == column) {
-                shown += '|';
-            }
-            const DecodedChar c = layout.decoder().decode(layout.text(), pos);
-            const std::uint32_t cells = layout.cellsAt(c, column);
-            if (c.code == U'\t') {
-                shown.append(cells, ' ');
-            } else {
-                appendUtf8(shown, c.code);
-            }
-            column += cells;
-            pos += c.bytes;
-        }
-        if (caret.row == row.row && caret.column == column) {
-            shown += '|';
-        }
-        rows.push_back(shown);
-    } while (layout.next(row));
-    return rows;
 }
 
 // A layout of the marked text with a caret model placed as marked.

@@ -1,8 +1,8 @@
 // The text layout: lines, wrapping, tabs and wide characters, caret places and cells. The table
 // rows are markup: a text with `|` for the caret, and the rows it gives with `|` where the caret
 // shows.
+#include "ShownRows.h"
 #include "text/TextLayout.h"
-#include "text/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -15,37 +15,7 @@ namespace tarvel {
 namespace {
 
 using E = TextEncoding;
-
-// The rows as shown: each character as UTF-8, each tab as the blanks it spreads over, with `|`
-// inserted at the caret's cell.
-std::vector<std::string> shownRows(const TextLayout& layout, TextCell caret) {
-    std::vector<std::string> rows;
-    TextRow row = layout.row(0);
-    do {
-        std::string shown;
-        std::uint32_t column = 0;
-        auto caretHere = [&] {
-            if (caret.row == row.row && caret.column == column) {
-                shown += '|';
-            }
-        };
-        for (std::size_t pos = row.start; pos < row.end;) {
-            caretHere();
-            const DecodedChar c = layout.decoder().decode(layout.text(), pos);
-            const std::uint32_t cells = layout.cellsAt(c, column);
-            if (c.code == U'\t') {
-                shown.append(cells, ' ');
-            } else {
-                appendUtf8(shown, c.code);
-            }
-            column += cells;
-            pos += c.bytes;
-        }
-        caretHere();
-        rows.push_back(shown);
-    } while (layout.next(row));
-    return rows;
-}
+using test::shownRows;
 
 TEST(TextLayout, LaysOutTheMarkedTexts) {
     const struct {
