@@ -21,8 +21,6 @@ public:
     // Gives `window` its designed client size and watches it; `window` owns this.
     FixedSizeFrame(QWidget& window, QSize designedSize);
 
-    QSize designedSize() const { return m_designedSize; }
-
     // StoredWindow
     QRect frameGeometry() const override;
     int titleBarHeight() const override;

@@ -1,5 +1,6 @@
 #include "engine/FileNameFieldModel.h"
 
+#include "engine/FieldText.h"
 #include "files/FileIo.h"
 
 namespace tarvel {
@@ -96,14 +97,7 @@ void FileNameFieldModel::choose(const std::string& path) {
 }
 
 bool FileNameFieldModel::replaceText(std::string newText) {
-    if (newText == m_text) {
-        return false;
-    }
-    m_text = std::move(newText);
-    if (m_observer) {
-        m_observer();
-    }
-    return true;
+    return replaceFieldText(m_text, std::move(newText), m_observer);
 }
 
 }  // namespace tarvel

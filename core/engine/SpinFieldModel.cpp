@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include "engine/FieldText.h"
 
 namespace tarvel {
 
@@ -180,14 +181,7 @@ bool SpinFieldModel::acceptsTypedChar(char c) {
 }
 
 bool SpinFieldModel::replaceText(std::string newText) {
-    if (newText == m_text) {
-        return false;
-    }
-    m_text = std::move(newText);
-    if (m_observer) {
-        m_observer();
-    }
-    return true;
+    return replaceFieldText(m_text, std::move(newText), m_observer);
 }
 
 void SpinFieldModel::fireChange() {

@@ -4,11 +4,6 @@
 
 namespace tarvel {
 
-std::int64_t QueryFileSize(const std::string& name) {
-    const auto info = fileio::infoOf(name);
-    return info ? info->size : -1;
-}
-
 std::int64_t QueryFileSize(int handle) {
     const auto info = fileio::infoOf(handle);
     return info ? info->size : -1;

@@ -31,8 +31,6 @@ public:
     std::size_t size() const { return m_size; }
     // Whether the text is blanks only, and can therefore occur in zero bytes alone.
     bool allBlank() const { return m_allBlank; }
-    const FilterByte& rareByte() const { return m_rare; }
-    const FilterByte& otherByte() const { return m_other; }
 
 private:
     bool matchesAt(const char* at, std::int64_t available) const;

@@ -55,6 +55,18 @@ struct ScanKernels {
     static void lengthenStint(std::int64_t& stint) { stint = std::min(2 * stint, MaxPairStint); }
     static void shortenStint(std::int64_t& stint) { stint = std::max(stint / 2, MinPairStint); }
 
+    // Skips blocks of 64 bytes by a set's mask of their blanks and zero bytes, for the sets
+    // whose mask is no dearer than a test of the whole block.
+    template <std::uint64_t (*blankMaskOf)(const char*)>
+    static std::int64_t skipBlanklessByMask(const char* bytes, std::int64_t p, std::int64_t end) {
+        for (; p + 64 <= end; p += 64) {
+            if (blankMaskOf(bytes + p) != 0) {
+                break;
+            }
+        }
+        return p;
+    }
+
     // The comparison that every set falls back to for the last few bytes.
     static bool matchesByteByByte(const char* at, const char* pattern, const char* blankMask,
                                   std::size_t size) {

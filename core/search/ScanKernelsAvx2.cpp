@@ -93,21 +93,18 @@ __attribute__((target("avx2"))) std::int64_t filterPairAvx2(
     return p;
 }
 
-__attribute__((target("avx2"))) std::uint64_t blankMaskAvx2(const char* at) {
-    const __m256i blank = _mm256_set1_epi8(ScanKernels::Blank);
-    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
-    const auto lowLanes = static_cast<std::uint32_t>(
-        _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_or_si256(low, blank), blank)));
-    const auto highLanes = static_cast<std::uint32_t>(
-        _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_or_si256(high, blank), blank)));
-    return lowLanes | std::uint64_t{highLanes} << 32;
-}
-
 // The lanes of the 32 bytes from `at` that are a blank or a zero byte.
 __attribute__((target("avx2"))) inline __m256i blanksAvx2(const char* at, __m256i blank) {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
     return _mm256_cmpeq_epi8(_mm256_or_si256(v, blank), blank);
+}
+
+__attribute__((target("avx2"))) std::uint64_t blankMaskAvx2(const char* at) {
+    const __m256i blank = _mm256_set1_epi8(ScanKernels::Blank);
+    const auto lowLanes = static_cast<std::uint32_t>(_mm256_movemask_epi8(blanksAvx2(at, blank)));
+    const auto highLanes =
+        static_cast<std::uint32_t>(_mm256_movemask_epi8(blanksAvx2(at + 32, blank)));
+    return lowLanes | std::uint64_t{highLanes} << 32;
 }
 
 __attribute__((target("avx2"))) std::int64_t skipBlanklessAvx2(const char* bytes, std::int64_t p,
@@ -123,10 +120,8 @@ __attribute__((target("avx2"))) std::int64_t skipBlanklessAvx2(const char* bytes
         }
     }
     for (; p + 64 <= end; p += 64) {
-        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + p));
-        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + p + 32));
-        const __m256i any = _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_or_si256(low, blank), blank),
-                                            _mm256_cmpeq_epi8(_mm256_or_si256(high, blank), blank));
+        const __m256i any =
+            _mm256_or_si256(blanksAvx2(bytes + p, blank), blanksAvx2(bytes + p + 32, blank));
         if (!_mm256_testz_si256(any, any)) {
             break;
         }

@@ -34,15 +34,6 @@ std::uint64_t blankMaskPortable(const char* at) {
     return mask;
 }
 
-std::int64_t skipBlanklessPortable(const char* bytes, std::int64_t p, std::int64_t end) {
-    for (; p + 64 <= end; p += 64) {
-        if (blankMaskPortable(bytes + p) != 0) {
-            break;
-        }
-    }
-    return p;
-}
-
 bool matchesPortable(const char* at, std::int64_t /*available*/, const char* pattern,
                      const char* blankMask, std::size_t size) {
     return ScanKernels::matchesByteByByte(at, pattern, blankMask, size);
@@ -51,7 +42,8 @@ bool matchesPortable(const char* at, std::int64_t /*available*/, const char* pat
 }  // namespace
 
 const ScanKernels& portableScanKernels() {
-    static const ScanKernels set{"portable", filterPairPortable, skipBlanklessPortable,
+    static const ScanKernels set{"portable", filterPairPortable,
+                                 ScanKernels::skipBlanklessByMask<blankMaskPortable>,
                                  blankMaskPortable, matchesPortable};
     return set;
 }

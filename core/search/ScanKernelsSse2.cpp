@@ -75,15 +75,6 @@ std::uint64_t blankMaskSse2(const char* at) {
     return mask;
 }
 
-std::int64_t skipBlanklessSse2(const char* bytes, std::int64_t p, std::int64_t end) {
-    for (; p + 64 <= end; p += 64) {
-        if (blankMaskSse2(bytes + p) != 0) {
-            break;
-        }
-    }
-    return p;
-}
-
 // Whether the 16 bytes from `at` match the text's 16 from `pattern` in the lanes of `lanes`.
 inline bool chunkMatches(const char* at, const char* pattern, const char* blankMask,
                          std::uint32_t lanes) {
@@ -117,7 +108,8 @@ bool matchesSse2(const char* at, std::int64_t available, const char* pattern, co
 }  // namespace
 
 const ScanKernels& sse2ScanKernels() {
-    static const ScanKernels set{"sse2", filterPairSse2, skipBlanklessSse2, blankMaskSse2,
+    static const ScanKernels set{"sse2", filterPairSse2,
+                                 ScanKernels::skipBlanklessByMask<blankMaskSse2>, blankMaskSse2,
                                  matchesSse2};
     return set;
 }

@@ -147,8 +147,7 @@ void classifyWithAvx2(const char* text, std::size_t count, bool utf8, TextBlockB
 }
 
 bool hasAvx2() {
-    static const bool has = cpuFeatures().avx2 && cpuFeatures().popcnt;
-    return has;
+    return cpuFeatures().avx2 && cpuFeatures().popcnt;
 }
 #endif
 

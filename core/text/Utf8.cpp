@@ -1,21 +1,14 @@
 #include "text/Utf8.h"
 
-#include <algorithm>
-#include <array>
-#include <iterator>
+#include "text/CodeRanges.h"
 
 namespace tarvel {
 
 namespace {
 
-struct Range {
-    char32_t first;
-    char32_t last;
-};
-
 // The wide and full-width blocks of East Asian scripts, and the emoji that terminals show two
 // cells wide.
-constexpr Range Wide[] = {
+constexpr CodeRange Wide[] = {
     {0x1100, 0x115F},   {0x231A, 0x231B},   {0x2329, 0x232A},   {0x23E9, 0x23EC},
     {0x23F0, 0x23F0},   {0x23F3, 0x23F3},   {0x25FD, 0x25FE},   {0x2614, 0x2615},
     {0x2648, 0x2653},   {0x267F, 0x267F},   {0x2693, 0x2693},   {0x26A1, 0x26A1},
@@ -81,12 +74,7 @@ std::size_t utf8SequenceAt(const unsigned char* p, std::size_t available, char32
 }
 
 bool isWideCharacter(char32_t code) {
-    if (code < Wide[0].first) {
-        return false;
-    }
-    const auto it = std::upper_bound(std::begin(Wide), std::end(Wide), code,
-                                     [](char32_t c, const Range& r) { return c < r.first; });
-    return code <= std::prev(it)->last;
+    return inCodeRanges(Wide, code);
 }
 
 void appendUtf8(std::string& out, char32_t code) {

@@ -1,17 +1,10 @@
 #include "text/WordCharacters.h"
 
-#include <algorithm>
-#include <array>
-#include <iterator>
+#include "text/CodeRanges.h"
 
 namespace tarvel {
 
 namespace {
-
-struct CodeRange {
-    char32_t first;
-    char32_t last;
-};
 
 // The word characters as ranges of code points, in ascending order. The window's tests check
 // this table against the toolkit's own character classes for every code point, so a newer
@@ -210,10 +203,7 @@ bool isWordCharacter(char32_t code) {
         return (code >= U'0' && code <= U'9') || (code >= U'A' && code <= U'Z') ||
                (code >= U'a' && code <= U'z') || code == U'_';
     }
-    const auto* after =
-        std::upper_bound(std::begin(WordRanges), std::end(WordRanges), code,
-                         [](char32_t c, const CodeRange& r) { return c < r.first; });
-    return after != std::begin(WordRanges) && code <= std::prev(after)->last;
+    return inCodeRanges(WordRanges, code);
 }
 
 }  // namespace tarvel

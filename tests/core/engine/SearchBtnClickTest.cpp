@@ -1,7 +1,7 @@
 // The search button's handler: what a search does to the region, the fields and the view, what it
 // says when it finds nothing, and what a cancelled search leaves.
-#include "../search/SearchTestBytes.h"
 #include "EngineFixture.h"
+#include "SearchTestBytes.h"
 #include "engine/UserMessages.h"
 
 #include <gtest/gtest.h>
