@@ -1,5 +1,8 @@
 #include "CommandLine.h"
 
+#include "files/FileIo.h"
+#include "files/PathName.h"
+
 #include <QCoreApplication>
 
 #include <cstdlib>
@@ -25,7 +28,9 @@ QString readable(const QString& latin1) {
 }  // namespace
 
 CommandLine::CommandLine(const QByteArrayList& arguments)
-    : m_help(m_parser.addHelpOption()), m_version(m_parser.addVersionOption()) {
+    : m_help(m_parser.addHelpOption()),
+      m_version(m_parser.addVersionOption()),
+      m_folder(fileio::currentFolder()) {
     m_parser.setApplicationDescription(
         QStringLiteral("Просмотр любого файла и сохранение его области."));
     m_parser.addPositionalArgument(QStringLiteral("ФАЙЛ"),
@@ -59,7 +64,7 @@ std::optional<std::string> CommandLine::file() const {
     if (names.isEmpty() || !error().isEmpty()) {
         return std::nullopt;
     }
-    return names.first().toLatin1().toStdString();
+    return absoluteName(names.first().toLatin1().toStdString(), m_folder);
 }
 
 QString CommandLine::helpText() const {

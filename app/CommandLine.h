@@ -16,7 +16,8 @@ namespace tarvel {
 class CommandLine {
 public:
     // `arguments` as the process got them, the program's name first. A file name is kept as
-    // the bytes it came in, so any name the file system allows opens.
+    // the bytes it came in, so any name the file system allows opens; a relative one is read
+    // from the folder the program was started in.
     explicit CommandLine(const QByteArrayList& arguments);
 
     bool helpWanted() const;
@@ -25,7 +26,9 @@ public:
     bool versionWanted() const;
     // Not empty when an option is not known; then no file is opened.
     QString error() const;
-    // The first name given; further names are ignored, as a desktop's "open with" passes one.
+    // The first name given, made absolute from the starting folder, so that the name stored for
+    // the next start still names the same file from wherever that start is made. Further names
+    // are ignored, as a desktop's "open with" passes one.
     std::optional<std::string> file() const;
 
     QString helpText() const;
@@ -40,6 +43,7 @@ private:
     QCommandLineParser m_parser;
     QCommandLineOption m_help;
     QCommandLineOption m_version;
+    std::string m_folder;
 };
 
 }  // namespace tarvel

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolButton>
 
 #include <new>
 #include <optional>
@@ -56,6 +57,17 @@ QLabel* makeLabel(QWidget* parent, const char* text, int left, int top, int widt
     label->setGeometry(left, top, width, height);
     setLabelText(label, QString::fromUtf8(text));
     return label;
+}
+
+// A screen reader announces `field` by the label beside it, without the label's closing colon;
+// the label also names the field as its buddy, for readers that follow that relation.
+void nameAfterLabel(QWidget* field, QLabel* label) {
+    label->setBuddy(field);
+    QString name = label->text();
+    if (name.endsWith(QLatin1Char(':'))) {
+        name.chop(1);
+    }
+    field->setAccessibleName(name.trimmed());
 }
 
 QPushButton* makeButton(QWidget* parent, const char* text, int left, int top) {
@@ -144,6 +156,16 @@ void TForm1::createComponents() {
     SearchEdit->setToolTip(QString::fromUtf8(SearchHint));
     SearchBtn = makeButton(this, "Найти", 664, 256);
     SearchBtn->setToolTip(QString::fromUtf8(SearchHint));
+
+    // The composite fields take the focus in their inner line edits, which a screen reader
+    // announces; the browse button has no text on screen, so it is named by what it does.
+    nameAfterLabel(FileName->lineEdit(), Label1);
+    FileName->browseButton()->setAccessibleName(QString::fromUtf8("Выбрать исходный файл"));
+    nameAfterLabel(FileSizeEdit, Label2);
+    nameAfterLabel(OffsetEdit->lineEdit(), Label3);
+    nameAfterLabel(SizeEdit->lineEdit(), Label4);
+    nameAfterLabel(Memo1, Label5);
+    nameAfterLabel(SearchEdit, Label6);
 
     SaveDialog1 = std::make_unique<SaveDialog>();
     FormStorage1 = std::make_unique<FormStorage>(*m_frame, storedProperties(m_engine, *Memo1));

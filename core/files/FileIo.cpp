@@ -80,6 +80,14 @@ std::optional<FileInfo> infoOf(int handle) {
     return toInfo(st);
 }
 
+std::string currentFolder() {
+    std::vector<char> buffer(PATH_MAX);
+    if (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+        return {};
+    }
+    return buffer.data();
+}
+
 bool namesNothing(const std::string& name) {
     struct stat st {};
     return name.empty() ||

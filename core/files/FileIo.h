@@ -38,6 +38,10 @@ std::optional<FileInfo> infoOf(int handle);
 // naming something that cannot be looked up.
 bool namesNothing(const std::string& name);
 
+// The process's working folder, as the bytes the system gives; empty when it cannot be had (it
+// was removed, or its name is longer than the system allows).
+std::string currentFolder();
+
 // Why a name does not open as a source file.
 enum class OpenFailure {
     None,

@@ -8,8 +8,10 @@
 #include "SpinEdit.h"
 #include "WindowFixture.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QProcess>
+#include <QTest>
 
 #include <optional>
 #include <string>
@@ -61,11 +63,13 @@ TEST(CommandLineParse, OptionsNamesAndErrors) {
         {{"tarvel", "--version"}, std::nullopt, false, false, true},
         {{"tarvel", "-style", "fusion", "--version"}, std::nullopt, true, false, true},
     };
+    // Names are read from the folder the program starts in.
+    const std::string folder = QFile::encodeName(QDir::currentPath()).toStdString() + "/";
     for (const auto& row : rows) {
         SCOPED_TRACE(row.arguments.join(' ').toStdString());
         const tarvel::CommandLine line(row.arguments);
         if (!row.help && !row.version) {
-            EXPECT_EQ(line.file(), row.file);
+            EXPECT_EQ(line.file(), row.file ? std::optional(folder + *row.file) : std::nullopt);
         }
         EXPECT_EQ(!line.error().isEmpty(), row.error) << line.error().toStdString();
         EXPECT_EQ(line.helpWanted(), row.help);
@@ -212,6 +216,47 @@ TEST_F(CommandLine, NameOpensAsATypedNameWould) {
         }
         EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
     }
+}
+
+// Started from a terminal in the file's folder with the name alone, the program stores the whole
+// name: the next start, from anywhere, reopens the file. A name typed into the field stays as
+// typed.
+TEST_F(CommandLine, RelativeNameIsStoredWholeAndReopensFromAnotherFolder) {
+    const QString file = writeFile(QStringLiteral("f10000.bin"), letters(10000));
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("elsewhere")));
+    const QString started = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
+    {
+        const tarvel::CommandLine line({"tarvel", "f10000.bin"});
+        ASSERT_TRUE(line.file());
+        auto w = makeWindow();
+        w->show();
+        w->openFromCommandLine(*line.file());
+        EXPECT_TRUE(w->engine().state().FileOpened);
+        EXPECT_EQ(w->FileName->lineEdit()->text(), file);
+        w->close();
+    }
+    ASSERT_TRUE(QDir::setCurrent(m_dir.filePath(QStringLiteral("elsewhere"))));
+    {
+        auto w = makeWindow();
+        w->show();
+        EXPECT_EQ(w->FileName->lineEdit()->text(), file);
+        EXPECT_TRUE(w->engine().state().FileOpened);
+        EXPECT_EQ(shown(*w), letters(10000).left(1000));
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+
+        // What the user types is theirs: the field keeps it relative and opens it from here.
+        writeFile(QStringLiteral("elsewhere/here.bin"), letters(50));
+        QTest::keyClick(w->FileName->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w->FileName->lineEdit(), QStringLiteral("here.bin"));
+        EXPECT_EQ(w->FileName->lineEdit()->text(), QStringLiteral("here.bin"));
+        EXPECT_TRUE(w->engine().state().FileOpened);
+        w->close();
+    }
+    ASSERT_TRUE(QDir::setCurrent(started));
+    QSettings s(settingsFile(), QSettings::IniFormat);
+    s.beginGroup(QStringLiteral("TForm1"));
+    EXPECT_EQ(s.value(QStringLiteral("FileName_FileName")).toString(), QStringLiteral("here.bin"));
 }
 
 }  // namespace

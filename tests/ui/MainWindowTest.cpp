@@ -9,12 +9,14 @@
 #include "engine/UserMessages.h"
 #include "search/SearchSource.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 #include <new>
@@ -148,6 +150,33 @@ TEST_F(MainWindow, TabVisitsTheControlsInTheirOrderBothWays) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
         EXPECT_EQ(owner(QApplication::focusWidget()), order[i]) << i;
     }
+}
+
+// What a screen reader says as Tab walks the window: each field by the label beside it, each
+// button by its text, and the browse button, which shows only an icon, by what it does.
+TEST_F(MainWindow, ScreenReadersAnnounceEveryControlTheFocusReaches) {
+    const auto w = makeWindow();
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    const auto spokenName = [](QObject* object) {
+        QAccessibleInterface* const accessible = QAccessible::queryAccessibleInterface(object);
+        return accessible != nullptr ? accessible->text(QAccessible::Name) : QString();
+    };
+    const char* const expected[] = {"Исходный файл",
+                                    "Сохраняемая область",
+                                    "Смещение в файле",
+                                    "Размер сохраняемой области",
+                                    "Сохранить...",
+                                    "Выход",
+                                    "Размер файла",
+                                    "Строка для поиска",
+                                    "Найти"};
+    w->FileName->setFocus(Qt::TabFocusReason);
+    for (const char* name : expected) {
+        EXPECT_EQ(spokenName(QApplication::focusWidget()), QString::fromUtf8(name));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(spokenName(w->FileName->browseButton()), QString::fromUtf8("Выбрать исходный файл"));
 }
 
 TEST_F(MainWindow, FieldsSelectTheirTextWhenTheFocusArrivesOtherThanByAClick) {
