@@ -3,10 +3,29 @@
 #include <QEvent>
 #include <QStyle>
 #include <QWidget>
+#include <QWindowStateChangeEvent>
 
 #include <optional>
 
 namespace tarvel {
+
+namespace {
+
+// How long a window that has left the maximised state waits for the window manager to give it
+// its normal frame before it takes back its size itself. openbox reports the normal state first;
+// a resize sent before the normal frame has come carries the maximised frame's place, and the
+// window would land in the corner of the screen instead of its normal place.
+constexpr int NormalFrameWait = 500;
+
+// A window manager's frame adds a border and a title bar to the client area; a stored frame that
+// adds less than nothing, or more than this, was not a frame around this window.
+constexpr int MostFrameMargins = 128;
+
+bool maximised(Qt::WindowStates state) {
+    return (state & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0;
+}
+
+}  // namespace
 
 FixedSizeFrame::FixedSizeFrame(QWidget& window, QSize designedSize)
     : QObject(&window),
@@ -16,6 +35,7 @@ FixedSizeFrame::FixedSizeFrame(QWidget& window, QSize designedSize)
     // Not smaller than designed; larger only while maximised.
     m_window.setMinimumSize(m_designedSize);
     m_window.resize(m_designedSize);
+    m_normalFrames.place(QRect(m_window.pos(), normalFrameSize(QSize())));
     m_sizeCheck.setSingleShot(true);
     connect(&m_sizeCheck, &QTimer::timeout, this, [this] { keepDesignedSize(); });
     m_window.installEventFilter(this);
@@ -34,10 +54,15 @@ bool FixedSizeFrame::eventFilter(QObject* watched, QEvent* event) {
             case QEvent::Move:
                 noteNormalFrame();
                 break;
-            case QEvent::WindowStateChange:
-                m_sizeCheck.start(0);
+            case QEvent::WindowStateChange: {
+                const bool leftMaximised =
+                    maximised(static_cast<QWindowStateChangeEvent*>(event)->oldState()) &&
+                    inNormalState() && m_window.size() != m_designedSize;
+                // The normal frame's resize starts the check at once when it comes.
+                m_sizeCheck.start(leftMaximised ? NormalFrameWait : 0);
                 noteNormalFrame();
                 break;
+            }
             default:
                 break;
         }
@@ -71,27 +96,30 @@ int FixedSizeFrame::titleBarHeight() const {
     return margin > 0 ? margin : m_window.style()->pixelMetric(QStyle::PM_TitleBarHeight);
 }
 
+QSize FixedSizeFrame::normalFrameSize(QSize storedSize) const {
+    const QRect frame = m_window.frameGeometry();
+    if (inNormalState() && frame != m_window.geometry()) {
+        return frame.size();
+    }
+    const QSize margins = storedSize - m_designedSize;
+    if (margins.width() >= 0 && margins.height() >= 0 && margins.width() <= MostFrameMargins &&
+        margins.height() <= MostFrameMargins) {
+        return storedSize;
+    }
+    return m_designedSize + QSize(0, titleBarHeight());
+}
+
 QRect FixedSizeFrame::normalFrameGeometry() const {
     if (inNormalState()) {
         return m_window.frameGeometry();
     }
-    const bool maximised =
-        (m_window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0;
-    const QRect seen = m_normalFrames.normalFrame(
-        maximised ? std::optional(m_window.frameGeometry()) : std::nullopt);
-    if (!seen.isNull()) {
-        return seen;
-    }
-    // Never shown in its normal state: its normal place with the present frame's margins.
-    const QRect frame = m_window.frameGeometry();
-    const QRect client = m_window.geometry();
-    return m_window.normalGeometry().marginsAdded(
-        QMargins(client.left() - frame.left(), client.top() - frame.top(),
-                 frame.right() - client.right(), frame.bottom() - client.bottom()));
+    return m_normalFrames.normalFrame(
+        maximised(m_window.windowState()) ? std::optional(m_window.frameGeometry()) : std::nullopt);
 }
 
-void FixedSizeFrame::moveFrame(QPoint topLeft) {
-    m_window.move(topLeft);
+void FixedSizeFrame::placeNormalFrame(const QRect& frame) {
+    m_window.move(frame.topLeft());
+    m_normalFrames.place(frame);
 }
 
 Qt::WindowStates FixedSizeFrame::windowState() const {

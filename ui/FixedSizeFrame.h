@@ -24,8 +24,9 @@ public:
     // StoredWindow
     QRect frameGeometry() const override;
     int titleBarHeight() const override;
+    QSize normalFrameSize(QSize storedSize) const override;
     QRect normalFrameGeometry() const override;
-    void moveFrame(QPoint topLeft) override;
+    void placeNormalFrame(const QRect& frame) override;
     Qt::WindowStates windowState() const override;
     void setWindowState(Qt::WindowStates state) override;
 
@@ -40,7 +41,8 @@ private:
     QWidget& m_window;
     QSize m_designedSize;
     // Runs keepDesignedSize once the window system has told everything about a change: a window
-    // manager may report the new size before the new state.
+    // manager may report the new size before the new state, or the normal state before the
+    // normal frame.
     QTimer m_sizeCheck;
     NormalFrameTracker m_normalFrames;
 };

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <utility>
 
 namespace tarvel {
@@ -136,16 +137,22 @@ bool titleBarOnScreen(QPoint topLeft, int width, int titleHeight) {
 }
 
 // A frame whose title bar would show on no screen (a monitor was removed, the resolution fell)
-// comes back onto the primary screen, as near to its stored place as its size allows.
-QPoint placeOnScreen(const StoredWindow& window, QPoint topLeft) {
-    const QRect frame = window.frameGeometry();
+// comes whole onto the primary screen's work area, as near to its stored place as its size allows.
+QPoint placeOnScreen(QPoint topLeft, QSize frame, int titleHeight) {
     const QScreen* primary = QGuiApplication::primaryScreen();
-    if (primary == nullptr || titleBarOnScreen(topLeft, frame.width(), window.titleBarHeight())) {
+    if (primary == nullptr || titleBarOnScreen(topLeft, frame.width(), titleHeight)) {
         return topLeft;
     }
     const QRect area = primary->availableGeometry();
     return {std::max(area.left(), std::min(topLeft.x(), area.right() + 1 - frame.width())),
             std::max(area.top(), std::min(topLeft.y(), area.bottom() + 1 - frame.height()))};
+}
+
+// The distance from `from` to `to`, kept within what a size can hold: the corners of a stored
+// rectangle may lie at the two ends of the int range.
+int span(int from, int to) {
+    return static_cast<int>(
+        std::clamp<qint64>(qint64{to} - from, -1, std::numeric_limits<int>::max()));
 }
 
 }  // namespace
@@ -182,11 +189,16 @@ void FormStorage::restorePlacement(const QSettings& settings) {
         parseDecimalInteger(placementText(settings, QLatin1String(PixelsPerInchName)))
             .value_or(pixelsPerInch());
     if (!rectangle.empty() && storedPpi == pixelsPerInch()) {
-        // The frame is fixed: the window moves but keeps its designed size.
+        // The frame is fixed: the window moves but keeps its designed size. The stored size tells
+        // how large the window manager's frame around it was.
         const QRect frame = m_window.frameGeometry();
         const std::array<int, 4> rect = parseFourIntegers(
             rectangle, {frame.left(), frame.top(), frame.right() + 1, frame.bottom() + 1});
-        m_window.moveFrame(placeOnScreen(m_window, QPoint(rect[0], rect[1])));
+        const QSize size =
+            m_window.normalFrameSize(QSize(span(rect[0], rect[2]), span(rect[1], rect[3])));
+        const QPoint topLeft =
+            placeOnScreen(QPoint(rect[0], rect[1]), size, m_window.titleBarHeight());
+        m_window.placeNormalFrame(QRect(topLeft, size));
     }
     Qt::WindowStates state = m_window.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
     switch (parseDecimalInteger(placementText(settings, QLatin1String(ShowCmdName))).value_or(0)) {

@@ -19,11 +19,15 @@ class NormalFrameTracker {
 public:
     explicit NormalFrameTracker(QSize designedClientSize) : m_designedSize(designedClientSize) {}
 
+    // The frame that the window was sent to before it was shown, taken for the normal frame
+    // until the window is seen in its normal state.
+    void place(const QRect& frame);
+
     // Called after every move and resize of a window that is shown.
     void observe(bool normalState, const QRect& frame, const QRect& client);
 
-    // The normal frame last seen, null if none was. `maximisedFrame` is the frame now, when the
-    // window is maximised or full screen.
+    // The normal frame last seen or placed, null if none was. `maximisedFrame` is the frame now,
+    // when the window is maximised or full screen.
     QRect normalFrame(std::optional<QRect> maximisedFrame = std::nullopt) const;
 
 private:

@@ -96,7 +96,7 @@ TForm1::TForm1(TForm1Hooks hooks, QWidget* parent)
                    Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
     m_frame = new FixedSizeFrame(*this, DesignedSize);
-    move(211, 99);
+    m_frame->placeNormalFrame(QRect(QPoint(211, 99), m_frame->normalFrameSize(QSize())));
     m_sourceWatcher = new SourceWatcher([this] { applySourceChanges(); }, this);
     createComponents();
     setTabOrder();

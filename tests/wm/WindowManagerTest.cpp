@@ -7,6 +7,8 @@
 
 #include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTest>
 
@@ -17,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace tarvel {
@@ -123,6 +126,52 @@ protected:
         return done();
     }
 
+    // The stored placement value `name`, as text.
+    static std::string storedValue(const char* name) {
+        const QSettings stored(FormStorage::fileName(), QSettings::IniFormat);
+        return stored.value(QStringLiteral("TForm1/") + QLatin1String(name))
+            .toString()
+            .toStdString();
+    }
+
+    // Leaves the placement values as a user or an earlier run may have left them.
+    static void storePlacement(const char* showCmd, const std::string& normPos) {
+        QSettings stored(FormStorage::fileName(), QSettings::IniFormat);
+        stored.clear();
+        stored.beginGroup(QStringLiteral("TForm1"));
+        stored.setValue(QStringLiteral("ShowCmd"), QLatin1String(showCmd));
+        stored.setValue(
+            QStringLiteral("PixelsPerInch"),
+            QString::number(qRound(QGuiApplication::primaryScreen()->logicalDotsPerInch())));
+        stored.setValue(QStringLiteral("NormPos"), QString::fromStdString(normPos));
+    }
+
+    // The frame, as this window manager draws it, of a window closed at `topLeft` in the normal
+    // state; its place is stored.
+    QRect normalFrameClosedAt(QPoint topLeft) {
+        const auto w = makeWindow();
+        showManaged(*w);
+        w->move(topLeft);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w->frameGeometry().topLeft() == topLeft; }, 5000));
+        const QRect frame = w->frameGeometry();
+        w->close();
+        EXPECT_EQ(storedValue("NormPos"), placeText(frame));
+        return frame;
+    }
+
+    // A frame as the store writes it.
+    static std::string placeText(const QRect& frame) {
+        return std::to_string(frame.left()) + "," + std::to_string(frame.top()) + "," +
+               std::to_string(frame.right() + 1) + "," + std::to_string(frame.bottom() + 1);
+    }
+
+    // Shows a window that comes up maximised and waits until it is.
+    void showMaximised(QWidget& window) {
+        showManaged(window);
+        EXPECT_TRUE(settles(
+            [&] { return window.isMaximized() && serverSize(window).width() > Designed.width(); }));
+    }
+
     xcb_connection_t* m_connection = nullptr;
     xcb_window_t m_root = 0;
 };
@@ -198,8 +247,67 @@ TEST_F(WindowManager, AWindowClosedMaximisedReopensMaximised) {
         settles([&] { return w->isMaximized() && serverSize(*w).width() > Designed.width(); }));
     requestMaximised(*w, false);
     EXPECT_TRUE(settles([&] { return !w->isMaximized() && serverSize(*w) == Designed; }));
-    // Where a window first shown maximised goes when it is restored is openbox's choice: it
-    // is not always the place that the window was created at.
+    EXPECT_EQ(w->frameGeometry().topLeft(), QPoint(300, 200)) << "back at its normal place";
+}
+
+// A window that comes up maximised and is closed so stores the normal place it came from, exactly,
+// however many runs go by.
+TEST_F(WindowManager, AWindowClosedMaximisedKeepsItsNormalPlaceRunAfterRun) {
+    const std::string normal = placeText(normalFrameClosedAt(QPoint(100, 80)));
+    storePlacement("3", normal);
+    for (int run = 1; run <= 4; ++run) {
+        SCOPED_TRACE(run);
+        {
+            const auto w = makeWindow();
+            showMaximised(*w);
+            w->close();
+        }
+        EXPECT_EQ(storedValue("ShowCmd"), "3");
+        EXPECT_EQ(storedValue("NormPos"), normal);
+    }
+}
+
+// Restoring a window that came up maximised brings it back to its stored normal place every
+// time: openbox on its own sometimes sends it to the corner of the screen.
+TEST_F(WindowManager, AWindowStartedMaximisedIsRestoredToItsStoredPlace) {
+    const std::string normal = placeText(normalFrameClosedAt(QPoint(100, 80)));
+    int wrong = 0;
+    for (int run = 1; run <= 10; ++run) {
+        SCOPED_TRACE(run);
+        storePlacement("3", normal);
+        const auto w = makeWindow();
+        showMaximised(*w);
+        requestMaximised(*w, false);
+        ASSERT_TRUE(settles([&] { return !w->isMaximized() && serverSize(*w) == Designed; }));
+        if (placeText(w->frameGeometry()) != normal) {
+            ++wrong;
+            ADD_FAILURE() << "restored to " << placeText(w->frameGeometry());
+        }
+        w->close();
+        EXPECT_EQ(storedValue("NormPos"), normal);
+    }
+    EXPECT_EQ(wrong, 0) << "of 10 runs";
+}
+
+// A stored place that would leave the title bar off every screen brings the whole frame, not only
+// its client area, onto the primary screen's work area, and that place is what is stored next.
+TEST_F(WindowManager, APlaceOffEveryScreenBringsTheWholeFrameOntoTheScreen) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect normal = normalFrameClosedAt(QPoint(100, 80));
+    for (const QPoint far :
+         {QPoint(5000, 5000), QPoint(-5000, -5000), QPoint(5000, -5000), QPoint(100, 5000)}) {
+        const std::string offScreen = placeText(normal.translated(far - normal.topLeft()));
+        SCOPED_TRACE(offScreen);
+        storePlacement("1", offScreen);
+        const auto w = makeWindow();
+        showManaged(*w);
+        EXPECT_TRUE(settles([&] { return serverSize(*w) == Designed; }));
+        const QRect frame = w->frameGeometry();
+        EXPECT_TRUE(area.contains(frame))
+            << placeText(frame) << " on " << area.width() << "x" << area.height();
+        w->close();
+        EXPECT_EQ(storedValue("NormPos"), placeText(frame));
+    }
 }
 
 }  // namespace
