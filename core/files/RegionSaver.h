@@ -39,14 +39,15 @@ struct SaveResult {
 // beside it that takes the old file's mode and group (a new file's mode comes from the umask as
 // with any create), is flushed to the disk and then takes the target's name, so a failed save
 // never destroys it. Where the file system allows, that file has no name until it is complete,
-// so a save killed at any moment leaves the old target or the new one and nothing else: a new
-// target gets its name at once, an existing one is replaced by a rename from a temporary name
-// given just before. Elsewhere the file is written under a temporary name of its own fixed
-// length and renamed. Any other existing target is written in place, so that its inode, its other
-// links and its owner stay: the space is reserved first and the part past its old end is written
-// first, so a full disk leaves the old bytes as they were. Refused, with nothing written: the
-// open source file, a target the user may not write, and an entry that is not a regular file (a
-// FIFO, a device, a socket, a folder, a link to nothing), which is never opened.
+// so a save killed while it writes leaves the old target or the new one and nothing else: a new
+// target gets its name at once; a name cannot be linked over a file, so an existing one is
+// replaced by a rename from a temporary name given just before (a kill between those two calls
+// is the one moment that leaves that name). Elsewhere the file is written under a temporary name
+// of its own fixed length and renamed. Any other existing target is written in place, so that its
+// inode, its other links and its owner stay: the space is reserved first and the part past its old
+// end is written first, so a full disk leaves the old bytes as they were. Refused, with nothing
+// written: the open source file, a target the user may not write, and an entry that is not a
+// regular file (a FIFO, a device, a socket, a folder, a link to nothing), which is never opened.
 //
 // `beforeNaming` runs when a new file is written and flushed, before it is given the target's
 // name: a test looks at the folder there, as a crash at that moment would leave it.
