@@ -60,7 +60,7 @@ void RegionEngine::releaseWorkBuffer() {
 
 void RegionEngine::closeSource() {
     if (m_state.FileOpened) {
-        fileio::close(m_state.SourceHandle);
+        m_closer->close(m_state.SourceHandle);
         m_state.FileOpened = false;
     }
 }
@@ -111,7 +111,7 @@ void RegionEngine::takeInSourceOfSize(std::int64_t size) {
 
 void RegionEngine::abandonSource() {
     // FileOpened may still be false here, so closeSource would not see the handle.
-    fileio::close(m_state.SourceHandle);
+    m_closer->close(m_state.SourceHandle);
     m_state.FileOpened = false;
     m_window.followSource({});
 }
@@ -127,9 +127,11 @@ void RegionEngine::FollowSource() {
         return;
     }
     // A name that cannot be looked up for another reason (a folder's permissions taken away)
-    // says nothing either way, so the status stays as it was.
+    // says nothing either way, so the status stays as it was. Only a change of the answer is
+    // told: the status may meanwhile say why a save failed, which a notice that the file grew
+    // must not wipe out.
     const bool gone = !named && fileio::namesNothing(m_sourceName);
-    if (named || gone) {
+    if ((named || gone) && gone != m_sourceGone) {
         m_sourceGone = gone;
         setStatus(gone ? messages::FileGone : std::string());
     }
@@ -141,6 +143,10 @@ void RegionEngine::FollowSource() {
     }
     s.FileOpened = false;
     showSourceOfSize(now->size);
+}
+
+std::string RegionEngine::restingStatus() const {
+    return m_sourceGone ? messages::FileGone : std::string();
 }
 
 void RegionEngine::setStatus(const std::string& text) {
@@ -291,8 +297,13 @@ void RegionEngine::SaveBtnClick() {
         m_window.showMessage(messages::CouldNotSave);
         return;
     }
-    if (!saveRegion(s.SourceHandle, s.RegionOffset, s.RegionSize, s.WorkBuffer.get(),
-                    WorkBufferSize, *target, s.TargetHandle)) {
+    const SaveResult saved =
+        saveRegion(s.SourceHandle, s.RegionOffset, s.RegionSize, s.WorkBuffer.get(), WorkBufferSize,
+                   *target, s.TargetHandle);
+    // The box says that nothing was saved, the status bar why, until a save succeeds or the
+    // file's state is to be told.
+    setStatus(saved ? restingStatus() : messages::saveFailureText(saved.failure, saved.error));
+    if (!saved) {
         m_window.showMessage(messages::CouldNotSave);
     }
 }

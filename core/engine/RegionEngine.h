@@ -4,6 +4,7 @@
 #include "engine/RegionState.h"
 #include "engine/SpinFieldModel.h"
 #include "engine/WindowPort.h"
+#include "files/BackgroundCloser.h"
 #include "files/FileIo.h"
 #include "search/SearchSource.h"
 
@@ -33,7 +34,9 @@ public:
     // Takes the work buffer, allocated once by the window; the view's text is reserved beside it
     // so that later refreshes never allocate.
     void adoptWorkBuffer(WorkBufferPtr buffer);
-    // Releases the buffer and closes the source file, as the window closes.
+    // Releases the buffer and closes the source file, as the window closes. The source's handle
+    // is closed on a thread of its own (see BackgroundCloser), which the engine waits for only
+    // when it is destroyed.
     void releaseWorkBuffer();
     void closeSource();
 
@@ -64,6 +67,11 @@ public:
     void setSearchSourceFactory(SearchSourceFactory factory) {
         m_searchSource = std::move(factory);
     }
+    // How the source's handles are closed; tests hold a close here until they let it go. Set it
+    // before a file is opened: the closer it replaces finishes its closes first.
+    void setSourceClose(BackgroundCloser::CloseFunction close) {
+        m_closer = std::make_unique<BackgroundCloser>(std::move(close));
+    }
 
 private:
     // The part of an open that follows the size query: the size texts, the offset's pull-back
@@ -74,6 +82,8 @@ private:
     // Closes the source after an error part-way through an open.
     void abandonSource();
     void setStatus(const std::string& text);
+    // What the status bar says of an open file when nothing has just failed.
+    std::string restingStatus() const;
 
     WindowPort& m_window;
     RegionState m_state;
@@ -90,6 +100,7 @@ private:
     bool m_sourceGone = false;
     std::string m_status;
 
+    std::unique_ptr<BackgroundCloser> m_closer = std::make_unique<BackgroundCloser>();
     bool m_searchRunning = false;
     SearchSourceFactory m_searchSource = [](int handle) {
         return std::make_unique<FileSearchSource>(handle);

@@ -2,13 +2,40 @@
 
 #include <cerrno>
 
+#include <optional>
+
 namespace tarvel::messages {
 
 namespace {
 
 // The system's reasons that a user can act on, in a few words. The C library has no Russian
-// texts of its own here, and its English ones would stand alone in a Russian window.
-std::string systemReason(int error) {
+// texts of its own here, and its English ones would stand alone in a Russian window. Nothing for
+// a reason that means one thing to an open and another to a save.
+std::optional<std::string> commonReason(int error) {
+    switch (error) {
+        case ELOOP:
+            return LinksInACircle;
+        case ENAMETOOLONG:
+            return NameTooLong;
+        case EMFILE:
+        case ENFILE:
+            return TooManyOpenFiles;
+        case ENOMEM:
+            return OutOfMemory;
+        case ENXIO:
+        case ENODEV:
+            return DeviceUnavailable;
+        case ESTALE:
+        case ETIMEDOUT:
+        case EHOSTDOWN:
+        case EHOSTUNREACH:
+            return NetworkDriveUnavailable;
+        default:
+            return std::nullopt;
+    }
+}
+
+std::string openReason(int error) {
     switch (error) {
         case ENOENT:
         case ENOTDIR:
@@ -16,27 +43,36 @@ std::string systemReason(int error) {
         case EACCES:
         case EPERM:
             return NoReadPermission;
-        case ELOOP:
-            return "Ссылки на файл замкнуты в круг";
-        case ENAMETOOLONG:
-            return "Слишком длинное имя файла";
-        case EMFILE:
-        case ENFILE:
-            return "Открыто слишком много файлов";
-        case ENOMEM:
-            return OutOfMemory;
         case EIO:
-            return "Ошибка чтения с диска";
-        case ENXIO:
-        case ENODEV:
-            return "Устройство недоступно";
-        case ESTALE:
-        case ETIMEDOUT:
-        case EHOSTDOWN:
-        case EHOSTUNREACH:
-            return "Сетевой диск недоступен";
+            return ReadError;
         default:
-            return "Файл не открывается (ошибка " + std::to_string(error) + ")";
+            return commonReason(error).value_or("Файл не открывается (ошибка " +
+                                                std::to_string(error) + ")");
+    }
+}
+
+// A save's create, write or rename: the name is the new file's, so a missing part of it is a
+// folder, and a refusal is the folder's (a file the user may not write is refused before).
+std::string saveReason(int error) {
+    switch (error) {
+        case ENOENT:
+        case ENOTDIR:
+            return FolderNotFound;
+        case EACCES:
+        case EPERM:
+            return NoWritePermission;
+        case EROFS:
+            return ReadOnlyDisk;
+        case ENOSPC:
+        case EDQUOT:
+            return NoSpaceOnDisk;
+        case EFBIG:
+            return FileTooLarge;
+        case EIO:
+            return WriteError;
+        default:
+            return commonReason(error).value_or("Файл не сохраняется (ошибка " +
+                                                std::to_string(error) + ")");
     }
 }
 
@@ -59,7 +95,27 @@ std::string openFailureText(fileio::OpenFailure failure, int error) {
         case OpenFailure::FolderNotAccessible:
             return NoFolderAccess;
         case OpenFailure::SystemError:
-            return systemReason(error);
+            return openReason(error);
+    }
+    return {};
+}
+
+std::string saveFailureText(SaveFailure failure, int error) {
+    switch (failure) {
+        case SaveFailure::None:
+            return {};
+        case SaveFailure::SourceFile:
+            return IsTheSourceFile;
+        case SaveFailure::Folder:
+            return IsAFolder;
+        case SaveFailure::NotRegularFile:
+            return NotARegularFile;
+        case SaveFailure::ReadOnly:
+            return ReadOnlyFile;
+        case SaveFailure::ReadFailed:
+            return ReadError;
+        case SaveFailure::SystemError:
+            return saveReason(error);
     }
     return {};
 }

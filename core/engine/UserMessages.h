@@ -1,6 +1,7 @@
 #pragma once
 
 #include "files/FileIo.h"
+#include "files/RegionSaver.h"
 
 #include <string>
 
@@ -21,7 +22,27 @@ inline const std::string NoReadPermission = "Нет прав на чтение �
 inline const std::string NoFolderAccess = "Нет доступа к папке файла";
 inline const std::string FileGone = "Файл удалён или переименован";
 
+// Why a save wrote nothing, beside the box that says so.
+inline const std::string IsTheSourceFile = "Это исходный файл";
+inline const std::string ReadOnlyFile = "Файл только для чтения";
+inline const std::string NoSpaceOnDisk = "Нет места на диске";
+inline const std::string FolderNotFound = "Папка не найдена";
+inline const std::string NoWritePermission = "Нет прав на запись в папку";
+inline const std::string ReadOnlyDisk = "Диск только для чтения";
+inline const std::string FileTooLarge = "Файл слишком велик";
+inline const std::string WriteError = "Ошибка записи на диск";
+
+// The system's reasons that stand for an open and a save alike.
+inline const std::string ReadError = "Ошибка чтения с диска";
+inline const std::string LinksInACircle = "Ссылки на файл замкнуты в круг";
+inline const std::string NameTooLong = "Слишком длинное имя файла";
+inline const std::string TooManyOpenFiles = "Открыто слишком много файлов";
+inline const std::string DeviceUnavailable = "Устройство недоступно";
+inline const std::string NetworkDriveUnavailable = "Сетевой диск недоступен";
+
 // Why a name does not open, for the status bar: empty when it opens or names nothing at all.
 std::string openFailureText(fileio::OpenFailure failure, int error);
+// Why a save wrote nothing, for the status bar; empty when it did not fail.
+std::string saveFailureText(SaveFailure failure, int error);
 
 }  // namespace tarvel::messages

@@ -129,6 +129,18 @@ void syncFolder(const std::string& folder);
 // umask applies to it. Returns its handle, open for writing, or -1.
 int createUnique(const std::string& prefix, unsigned mode, std::string& name);
 
+// Creates a new file in `folder` (an empty folder is the current one) that has no name: it
+// vanishes with its last close unless linkAs gives it one, so a crash leaves nothing behind.
+// `mode` is given as to a plain create, so the umask applies to it. Returns its handle, open
+// for writing, or -1 where the file system cannot make such files (or the folder refuses).
+int createUnnamed(const std::string& folder, unsigned mode);
+// Gives the open file `handle` the new name `name`, which must not exist yet. Through
+// /proc/self/fd, which any user may do with a file of their own; without /proc, through the
+// handle itself, which older kernels allow only to a privileged process.
+bool linkAs(int handle, const std::string& name);
+// Gives the open file `handle` a new name made as createUnique makes one and sets `name` to it.
+bool linkUnique(int handle, const std::string& prefix, std::string& name);
+
 bool setMode(int handle, unsigned mode);
 bool setGroup(int handle, unsigned group);
 

@@ -4,6 +4,8 @@
 #include "files/PathName.h"
 #include "files/RegionBytes.h"
 
+#include <cerrno>
+
 #include <algorithm>
 #include <optional>
 
@@ -14,6 +16,15 @@ namespace {
 using fileio::FileInfo;
 
 enum class SavePath { Refused, Rename, InPlace };
+
+SaveResult refused(SaveFailure failure) {
+    return {failure, 0};
+}
+
+// The system's refusal that just happened; taken before anything else can change errno.
+SaveResult systemFailure() {
+    return {SaveFailure::SystemError, errno};
+}
 
 bool isSameFile(int handle, const std::string& name) {
     const auto source = fileio::infoOf(handle);
@@ -35,6 +46,18 @@ SavePath pathFor(const std::string& path, const std::optional<FileInfo>& existin
                        fileio::mayGiveToGroup(existing->group) &&
                        fileio::mayCreateIn(folderPart(path));
     return plain ? SavePath::Rename : SavePath::InPlace;
+}
+
+// Why an existing entry is refused.
+SaveFailure refusalOf(const FileInfo& existing) {
+    switch (existing.kind) {
+        case FileInfo::Kind::Directory:
+            return SaveFailure::Folder;
+        case FileInfo::Kind::Regular:
+            return SaveFailure::ReadOnly;
+        default:
+            return SaveFailure::NotRegularFile;
+    }
 }
 
 // The target's handle, kept in the caller's variable for as long as the file is open; the
@@ -76,80 +99,171 @@ private:
 // saved; it starts with a dot, as hidden files do.
 const std::string TemporaryPrefix = ".tarvel-";
 
-bool writeByRename(const std::string& path, const std::optional<FileInfo>& existing,
-                   const char* bytes, std::int64_t count, int& targetHandle) {
-    TargetFile target(targetHandle);
-    std::string temporary;
-    // A new file is made as a plain create would make it, so the umask applies; one that is to
-    // take an existing file's place is made private and given that file's mode below.
-    if (!target.take(fileio::createUnique(folderPart(path) + TemporaryPrefix,
-                                          existing ? 0600 : 0666, temporary))) {
-        return false;
-    }
+// A new file is made as a plain create would make it, so the umask applies; one that is to take
+// an existing file's place is made private and given that file's mode by fill.
+unsigned modeOfNewFile(const std::optional<FileInfo>& existing) {
+    return existing ? 0600 : 0666;
+}
+
+// Gives the new file the existing file's group and mode, writes the bytes and flushes them.
+SaveResult fill(int handle, const std::optional<FileInfo>& existing, const char* bytes,
+                std::int64_t count) {
     // Group before mode: a change of group clears the set-id bits.
+    if (existing &&
+        !(fileio::setGroup(handle, existing->group) && fileio::setMode(handle, existing->mode))) {
+        return systemFailure();
+    }
+    if (fileio::writeAll(handle, bytes, count) != count || !fileio::syncData(handle)) {
+        return systemFailure();
+    }
+    return {};
+}
+
+// The new file, written without a name and given one only when complete. Nothing when the file
+// system cannot make such a file or the file cannot be given a name here (no /proc and no
+// privilege): the caller then writes it under a temporary name.
+std::optional<SaveResult> writeUnnamed(const std::string& path,
+                                       const std::optional<FileInfo>& existing, const char* bytes,
+                                       std::int64_t count, int& targetHandle,
+                                       const std::function<void()>& beforeNaming) {
+    TargetFile target(targetHandle);
+    const std::string folder = folderPart(path);
+    if (!target.take(fileio::createUnnamed(folder, modeOfNewFile(existing)))) {
+        return std::nullopt;
+    }
     const int handle = target.handle();
-    bool ok = (!existing || (fileio::setGroup(handle, existing->group) &&
-                             fileio::setMode(handle, existing->mode))) &&
-              fileio::writeAll(handle, bytes, count) == count && fileio::syncData(handle);
-    ok = target.close() && ok;
-    ok = ok && fileio::replace(temporary, path);
-    if (!ok) {
+    // A failed write here would fail the same under a name; the file vanishes with its handle.
+    if (const SaveResult filled = fill(handle, existing, bytes, count); !filled) {
+        return filled;
+    }
+    if (beforeNaming) {
+        beforeNaming();
+    }
+    // A new target takes its name at once. A name cannot be linked over an existing file, so its
+    // replacement gets a temporary name just before the rename; the same for a new target whose
+    // name something took meanwhile, which is replaced as it would have been.
+    const bool named = !existing && fileio::linkAs(handle, path);
+    std::string temporary;
+    if (!named && !fileio::linkUnique(handle, folder + TemporaryPrefix, temporary)) {
+        return std::nullopt;
+    }
+    const std::string& linked = named ? path : temporary;
+    if (!target.close()) {
+        const SaveResult failed = systemFailure();
+        fileio::remove(linked);
+        return failed;
+    }
+    if (!named && !fileio::replace(temporary, path)) {
+        const SaveResult failed = systemFailure();
         fileio::remove(temporary);
-        return false;
+        return failed;
     }
     // The new file is in place whatever this reports; a failure here would only tell the user
     // that the old one stayed, which is not so.
-    fileio::syncFolder(folderPart(path));
-    return true;
+    fileio::syncFolder(folder);
+    return SaveResult{};
 }
 
-bool writeInPlace(const std::string& path, const FileInfo& existing, const char* bytes,
-                  std::int64_t count, int& targetHandle) {
+// The new file, written under a temporary name and renamed over the target: where the file
+// system cannot make a file without a name.
+SaveResult writeNamed(const std::string& path, const std::optional<FileInfo>& existing,
+                      const char* bytes, std::int64_t count, int& targetHandle,
+                      const std::function<void()>& beforeNaming) {
+    TargetFile target(targetHandle);
+    std::string temporary;
+    if (!target.take(fileio::createUnique(folderPart(path) + TemporaryPrefix,
+                                          modeOfNewFile(existing), temporary))) {
+        return systemFailure();
+    }
+    SaveResult result = fill(target.handle(), existing, bytes, count);
+    if (!target.close() && result) {
+        result = systemFailure();
+    }
+    if (result && beforeNaming) {
+        beforeNaming();
+    }
+    if (result && !fileio::replace(temporary, path)) {
+        result = systemFailure();
+    }
+    if (!result) {
+        fileio::remove(temporary);
+        return result;
+    }
+    fileio::syncFolder(folderPart(path));
+    return result;
+}
+
+SaveResult writeByRename(const std::string& path, const std::optional<FileInfo>& existing,
+                         const char* bytes, std::int64_t count, int& targetHandle,
+                         const std::function<void()>& beforeNaming) {
+    if (auto unnamed = writeUnnamed(path, existing, bytes, count, targetHandle, beforeNaming)) {
+        return *unnamed;
+    }
+    return writeNamed(path, existing, bytes, count, targetHandle, beforeNaming);
+}
+
+SaveResult writeInPlace(const std::string& path, const FileInfo& existing, const char* bytes,
+                        std::int64_t count, int& targetHandle) {
     TargetFile target(targetHandle);
     if (!target.take(fileio::openForWritingInPlace(path, existing))) {
-        return false;
+        return systemFailure();
     }
     const int handle = target.handle();
     const auto opened = fileio::infoOf(handle);
-    const std::int64_t oldSize = opened ? opened->size : 0;
+    if (!opened) {
+        return systemFailure();
+    }
+    const std::int64_t oldSize = opened->size;
     // Space for the new length is set aside before a byte changes; where the file system cannot
     // reserve, the part past the old end goes first, and when the disk fills there the file is
     // cut back to its old length with its old bytes. Only then are the old bytes overwritten,
     // which on an ordinary file system takes no new space.
-    bool ok = opened && fileio::reserveSpace(handle, count) != fileio::Reservation::NoSpace;
-    if (ok && count > oldSize) {
-        ok = fileio::writeAllAt(handle, oldSize, bytes + oldSize, count - oldSize);
-        if (!ok) {
-            fileio::setLength(handle, oldSize);
-        }
+    if (fileio::reserveSpace(handle, count) == fileio::Reservation::NoSpace) {
+        return systemFailure();
     }
-    ok = ok && fileio::writeAllAt(handle, 0, bytes, std::min(count, oldSize)) &&
-         (count >= oldSize || fileio::setLength(handle, count)) && fileio::syncData(handle);
-    return target.close() && ok;
+    if (count > oldSize && !fileio::writeAllAt(handle, oldSize, bytes + oldSize, count - oldSize)) {
+        const SaveResult failed = systemFailure();
+        fileio::setLength(handle, oldSize);
+        return failed;
+    }
+    SaveResult result;
+    if (!fileio::writeAllAt(handle, 0, bytes, std::min(count, oldSize)) ||
+        !(count >= oldSize || fileio::setLength(handle, count)) || !fileio::syncData(handle)) {
+        result = systemFailure();
+    }
+    if (!target.close() && result) {
+        result = systemFailure();
+    }
+    return result;
 }
 
 }  // namespace
 
-bool saveRegion(int sourceHandle, std::int64_t offset, std::int64_t size, char* buffer,
-                std::int64_t bufferSize, const std::string& target, int& targetHandle) {
+SaveResult saveRegion(int sourceHandle, std::int64_t offset, std::int64_t size, char* buffer,
+                      std::int64_t bufferSize, const std::string& target, int& targetHandle,
+                      const std::function<void()>& beforeNaming) {
     // A link is written through, as a user expects, rather than replaced by a plain file.
     const std::string path = fileio::followLinks(target);
-    if (path.empty() || isSameFile(sourceHandle, path)) {
-        return false;
+    if (path.empty()) {
+        return {SaveFailure::SystemError, ENOENT};
+    }
+    if (isSameFile(sourceHandle, path)) {
+        return refused(SaveFailure::SourceFile);
     }
     const std::optional<FileInfo> existing = fileio::linkInfoOf(path);
     const SavePath how = pathFor(path, existing);
     if (how == SavePath::Refused) {
-        return false;
+        return refused(refusalOf(*existing));
     }
     // Read before the target is touched, so a failed read changes nothing.
     const std::int64_t count = std::clamp<std::int64_t>(size, 0, bufferSize);
     const std::int64_t got = readRegionBytes(sourceHandle, offset, count, buffer);
     if (got < 0) {
-        return false;
+        return {SaveFailure::ReadFailed, errno};
     }
-    return how == SavePath::Rename ? writeByRename(path, existing, buffer, got, targetHandle)
-                                   : writeInPlace(path, *existing, buffer, got, targetHandle);
+    return how == SavePath::Rename
+               ? writeByRename(path, existing, buffer, got, targetHandle, beforeNaming)
+               : writeInPlace(path, *existing, buffer, got, targetHandle);
 }
 
 }  // namespace tarvel

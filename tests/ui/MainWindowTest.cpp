@@ -2,6 +2,7 @@
 // to the region engine.
 #include "FileNameEdit.h"
 #include "FormStorage.h"
+#include "ModalDialog.h"
 #include "RegionView.h"
 #include "SaveDialog.h"
 #include "SpinEdit.h"
@@ -11,6 +12,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -320,6 +322,30 @@ TEST_F(MainWindow, SaveDialogProposesBrindeThenTheLastConfirmedPath) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), letters(1000));
     EXPECT_TRUE(messages.isEmpty());
+}
+
+// The open file chosen in the real save dialog: the box says that nothing was saved, the status
+// bar why.
+TEST_F(MainWindow, ARefusedSaveSaysWhyInTheStatusBar) {
+    const QByteArray bytes = letters(5000);
+    const QString path = writeFile(QStringLiteral("a.bin"), bytes);
+    const auto w = makeWindow();
+    w->show();
+    w->engine().fileName().userEdit(QFile::encodeName(path).toStdString());
+    ASSERT_TRUE(w->engine().state().FileOpened);
+    bool answered = false;
+    answerModalDialog<QFileDialog>([&](QFileDialog& dialog) {
+        answered = true;
+        dialog.selectFile(path);
+        static_cast<QDialog&>(dialog).accept();
+    });
+    QTest::mouseClick(w->SaveBtn, Qt::LeftButton);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(messages, QStringList{QString::fromStdString(messages::CouldNotSave)});
+    EXPECT_EQ(w->StatusBar1->currentMessage(), QString::fromStdString(messages::IsTheSourceFile));
+    QFile source(path);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    EXPECT_EQ(source.readAll(), bytes);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // another file opens that file, and a name that names nothing any more is told in the status bar
 // while the view keeps its text. A search and a save take the change in first, so both cover
 // the file as it now is.
+#include "HeldCloses.h"
 #include "SourceFixture.h"
 #include "engine/UserMessages.h"
 
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -295,6 +297,38 @@ TEST_F(SourceFollow, RotatedLogIsOpenedAgainUnderItsName) {
     EXPECT_EQ(window.viewText, std::string(500, 'n'));
     EXPECT_EQ(window.refreshes(), 1);
     EXPECT_EQ(window.followed, path);
+}
+
+// Taking in a file that replaced the open one closes the old one, whose name is gone: that last
+// close is where the file system frees its blocks, seconds for a file of gigabytes. The window
+// goes on meanwhile; as the program ends, the engine goes only once every close is done.
+TEST_F(SourceFollow, TheReplacedFilesLastCloseNeverHoldsTheWindow) {
+    test::HeldCloses closes;
+    test::RecordingWindow shown;
+    auto own = std::make_unique<RegionEngine>(shown);
+    own->adoptWorkBuffer(allocateWorkBuffer());
+    own->setSourceClose(closes.function());
+    const std::string path = dir.write("source", test::patternBytes(5000));
+    own->fileName().userEdit(path);
+    ASSERT_TRUE(own->state().FileOpened);
+    const int replaced = own->state().SourceHandle;
+
+    ASSERT_EQ(std::rename(dir.write("incoming", std::string(3000, 'n')).c_str(), path.c_str()), 0);
+    own->FollowSource();
+    EXPECT_EQ(shown.text(Text::FileSizeEdit), "3000");
+    EXPECT_EQ(shown.viewText, std::string(1000, 'n'));
+    ASSERT_TRUE(closes.waitForStarted(1));
+    EXPECT_EQ(closes.started(), std::vector<int>{replaced});
+    EXPECT_EQ(closes.finished(), std::vector<int>{})
+        << "the window waited for the old file's close";
+
+    // The window closes while the old file's close is still held.
+    const int current = own->state().SourceHandle;
+    own->closeSource();
+    closes.release();
+    own.reset();
+    EXPECT_EQ(closes.finished(), (std::vector<int>{replaced, current}));
+    EXPECT_EQ(closes.givenUp(), 0);
 }
 
 // The name given to something that does not open: the same as typing it again.
