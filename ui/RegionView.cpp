@@ -63,6 +63,23 @@ void RegionView::setBytes(std::string_view bytes) {
     notifyTextReplaced(*this);
 }
 
+void RegionView::followBytes(std::string_view bytes) {
+    // Only what the view already holds is asked before the new text is taken in: the old bytes
+    // may have been overwritten by the new ones already. The rows above the change stay as they
+    // were, so the top row keeps its number; nothing here walks the text again.
+    QScrollBar* bar = verticalScrollBar();
+    const int top = bar->value();
+    const bool lastRowShown = top + visibleRows() >= rowCount();
+    const std::size_t oldSize = m_layout.text().size();
+    m_layout.setText(bytes);
+    m_caret.keepOnChangedText(oldSize);
+    ++m_generation;
+    updateScrollBars();
+    bar->setValue(lastRowShown ? bar->maximum() : top);
+    viewport()->update();
+    notifyTextReplaced(*this);
+}
+
 void RegionView::setEncoding(TextEncoding encoding) {
     if (encoding == this->encoding()) {
         return;

@@ -39,6 +39,10 @@ public:
     // Replaces the whole text and starts again at its top. The caller replaces the text only when
     // it differs, so an unchanged region causes no scroll or caret jump.
     void setBytes(std::string_view bytes);
+    // Replaces the text by the same stretch of a file that grew or shrank since: the caret and the
+    // selection stay on their bytes while those are still there, the scroll position stays, and a
+    // view that showed the last row goes on showing it as a followed log's new lines come in.
+    void followBytes(std::string_view bytes);
     // Indexes the lines of bytes that a coming setBytes may bring, while they are being made
     // piece by piece (see TextLayout::indexAhead); what the view shows does not change.
     void prepareBytes(std::string_view bytesSoFar, std::size_t from) {

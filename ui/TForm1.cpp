@@ -279,6 +279,10 @@ void TForm1::replaceViewText(std::string_view text) {
     Memo1->setBytes(text);
 }
 
+void TForm1::followViewText(std::string_view text) {
+    Memo1->followBytes(text);
+}
+
 void TForm1::prepareViewText(std::string_view textSoFar, std::size_t from) {
     Memo1->prepareBytes(textSoFar, from);
 }

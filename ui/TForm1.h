@@ -104,6 +104,7 @@ private:
 
     // WindowPort
     void replaceViewText(std::string_view text) override;
+    void followViewText(std::string_view text) override;
     void prepareViewText(std::string_view textSoFar, std::size_t from) override;
     void setText(Text which, const std::string& text) override;
     void setBusyCursor(bool busy) override;

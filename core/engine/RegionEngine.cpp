@@ -142,6 +142,7 @@ void RegionEngine::FollowSource() {
         return;
     }
     s.FileOpened = false;
+    ScopedFlag following(m_following);
     showSourceOfSize(now->size);
 }
 
@@ -227,8 +228,17 @@ void RegionEngine::ShowRegion() {
         });
     const std::size_t shown = got > 0 ? static_cast<std::size_t>(got) : 0;
     text.resize(shown);
+    // Only a region that still starts where the view's text does keeps the reader's place: one
+    // that a shrink pulled back is another stretch of the file, shown from its top as any region
+    // the user chooses.
+    const bool sameStart = s.RegionOffset == m_shownOffset;
+    m_shownOffset = s.RegionOffset;
     if (shown != shownBefore || (got > 0 && charsChanged)) {
-        m_window.replaceViewText(text);
+        if (m_following && sameStart) {
+            m_window.followViewText(text);
+        } else {
+            m_window.replaceViewText(text);
+        }
     }
 }
 

@@ -101,6 +101,12 @@ private:
     std::string m_status;
 
     std::unique_ptr<BackgroundCloser> m_closer = std::make_unique<BackgroundCloser>();
+
+    // Set while FollowSource takes in a new size, so that its refresh of the region shown keeps
+    // the reader's place; and the file offset the view's text starts at, or -1 before any.
+    bool m_following = false;
+    std::int64_t m_shownOffset = -1;
+
     bool m_searchRunning = false;
     SearchSourceFactory m_searchSource = [](int handle) {
         return std::make_unique<FileSearchSource>(handle);

@@ -30,6 +30,21 @@ void CaretModel::snapToCharacters() {
     m_goalColumn = -1;
 }
 
+void CaretModel::keepOnChangedText(std::size_t oldSize) {
+    if (m_caret.offset == oldSize && m_anchor == oldSize) {
+        m_caret = {m_layout.text().size(), false};
+        m_anchor = m_caret.offset;
+        m_goalColumn = -1;
+        return;
+    }
+    const std::size_t caret = snapped(m_caret.offset);
+    if (caret != m_caret.offset) {
+        m_caret = {caret, false};
+        m_goalColumn = -1;
+    }
+    m_anchor = snapped(m_anchor);
+}
+
 void CaretModel::placeCaret(TextPlace place, bool select) {
     m_caret = place;
     if (!select) {

@@ -31,6 +31,11 @@ public:
     void reset();
     // Brings caret and anchor onto character starts, as after the encoding changed.
     void snapToCharacters();
+    // Keeps caret and anchor on a text that grew or shrank under them, `oldSize` bytes long
+    // before: each stays on its byte while that byte is still there, else goes to the new end. A
+    // caret at the old end without a selection goes on to the new end, where a followed log's
+    // new lines come.
+    void keepOnChangedText(std::size_t oldSize);
 
     TextPlace caret() const { return m_caret; }
     TextCell caretCell() const { return m_layout.cellOf(m_caret); }

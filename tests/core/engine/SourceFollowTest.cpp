@@ -343,6 +343,50 @@ TEST_F(SourceFollow, NameGivenToAFolderClosesTheFileAndSaysWhy) {
     EXPECT_EQ(window.followed, "") << "nothing is followed once nothing is open";
 }
 
+// Only the region re-shown from the same byte after its file changed keeps the reader's place in
+// the view; a region that the change pulled back, a new file under the name and the user's own
+// changes are new texts, shown from their top.
+TEST_F(SourceFollow, OnlyTheSameRegionOfAChangedFileKeepsTheReadersPlace) {
+    const struct {
+        const char* change;
+        std::int64_t size;
+        std::int64_t offset;
+        std::function<void(const std::string& path)> apply;
+        int follows;
+    } rows[] = {
+        {"growth into a region past the end", 500, 0,
+         [](const std::string& path) { appendBytes(path, 500, 800); }, 1},
+        {"shrink inside the region", 800, 0,
+         [](const std::string& path) { EXPECT_EQ(::truncate(path.c_str(), 300), 0); }, 1},
+        {"shrink that pulls the region back", 10'000, 5000,
+         [](const std::string& path) { EXPECT_EQ(::truncate(path.c_str(), 5500), 0); }, 0},
+        {"another file under the name", 5000, 0,
+         [&](const std::string& path) {
+             EXPECT_EQ(::unlink(path.c_str()), 0);
+             dir.write("source", std::string(700, 'n'));
+         },
+         0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.change);
+        const std::string path = openAt(row.size, row.offset);
+        row.apply(path);
+        engine.FollowSource();
+        EXPECT_EQ(window.viewReplacements, 1);
+        EXPECT_EQ(window.viewFollows, row.follows);
+
+        window.clearLog();
+        offsetEdit().setValue(1);
+        EXPECT_EQ(window.viewFollows, 0) << "a region the user chose starts at its top";
+
+        engine.fileName().userEdit("");
+        std::filesystem::remove(path);
+        sizeEdit().setMaxValue(WorkBufferSize);
+        sizeEdit().setValue(1000);
+        offsetEdit().setValue(0);
+    }
+}
+
 // A refresh looks at the open file first: a change of size is not applied inside the handler
 // that is running, but the window is asked to follow, which then takes it in.
 TEST_F(SourceFollow, ARefreshNoticesAChangeAndLeavesItToTheWindow) {

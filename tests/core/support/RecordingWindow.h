@@ -22,6 +22,11 @@ public:
         ++viewReplacements;
         log.push_back("view");
     }
+    // The same region re-shown after its file changed on disk: counted, then kept as any text.
+    void followViewText(std::string_view text) override {
+        ++viewFollows;
+        replaceViewText(text);
+    }
     // Checks that the pieces of each refresh follow one another, and keeps where each ends.
     void prepareViewText(std::string_view textSoFar, std::size_t from) override {
         if (from == 0) {
@@ -78,10 +83,13 @@ public:
     void clearLog() {
         log.clear();
         viewReplacements = 0;
+        viewFollows = 0;
     }
 
     std::string viewText;
     int viewReplacements = 0;
+    // Of those, the ones that keep the reader's place.
+    int viewFollows = 0;
     // Where each piece of the last refresh's text ended.
     std::vector<std::size_t> preparedEnds;
     int saveDialogs = 0;

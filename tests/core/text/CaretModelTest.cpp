@@ -192,5 +192,35 @@ TEST(CaretModel, ANewEncodingBringsCaretAndAnchorOntoCharacterStarts) {
     }
 }
 
+// A followed file that grew or shrank under the caret: the marked text before, the text after,
+// and where caret and anchor are then.
+TEST(CaretModel, ATextThatChangedUnderThemKeepsCaretAndAnchorOnTheirBytes) {
+    const struct {
+        std::string before;
+        std::string after;
+        std::string kept;
+    } cases[] = {
+        {"ab|c", "abcdef", "ab|cdef"},
+        {"a{bc|", "abcdef", "a{bc|def"},
+        // At the end without a selection the caret goes on to the new end, either way.
+        {"abc|", "abcdef", "abcdef|"},
+        {"abcdef|", "abc", "abc|"},
+        {"|", "ab", "ab|"},
+        // What is cut away leaves the selection.
+        {"abcd{ef|", "abcde", "abcd{e|"},
+        {"ab|cdef{", "abc", "ab|c{"},
+        {"ab{cdef|", "a", "a|"},
+        // Bytes that changed in place: a caret inside a character goes to its start.
+        {"abc|d", "a\xE4\xB8\xADz", "a|\xE4\xB8\xADz"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        Fixture f(E::Utf8, 8, c.before);
+        f.layout.setText(c.after);
+        f.model.keepOnChangedText(f.text.bytes.size());
+        EXPECT_EQ(mark(c.after, f.model), c.kept);
+    }
+}
+
 }  // namespace
 }  // namespace tarvel
