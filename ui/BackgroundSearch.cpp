@@ -1,7 +1,9 @@
 #include "BackgroundSearch.h"
 
 #include "SearchProgressDialog.h"
+#include "WindowInputBlock.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -90,6 +92,12 @@ std::optional<std::int64_t> BackgroundSearch::run(const WindowPort::SearchScan& 
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     if (!done.load()) {
         SearchProgressDialog dialog(m_window);
+        // From here on the window takes no input, as under a modal window, yet hears a close from
+        // the window system (which Qt drops for a window that a modal window blocks). A close
+        // held back with the input until now arrives here first: it cancels the search, and the
+        // progress window is not shown at all.
+        const WindowInputBlock block(*m_window, dialog);
+        QCoreApplication::processEvents();
         QObject::connect(&dialog, &QDialog::rejected, &loop, [&] {
             cancel();
             loop.quit();
@@ -99,10 +107,13 @@ std::optional<std::int64_t> BackgroundSearch::run(const WindowPort::SearchScan& 
             const auto searched = static_cast<double>(control.searched.load());
             dialog.setShare(restOfFile > 0 ? searched / static_cast<double>(restOfFile) : 1.0);
         });
-        tick.start(ProgressTick);
-        dialog.show();
-        // Once cancelled, the dialog is gone and the main window takes input again, so the
-        // input waits for the scan's last pass as it did before the dialog showed.
+        if (!control.cancelRequested.load()) {
+            tick.start(ProgressTick);
+            dialog.show();
+            dialog.activateWindow();
+        }
+        // Once cancelled, the dialog is gone, and the user's input waits for the scan's last
+        // pass as it did before the dialog showed.
         while (!done.load()) {
             const int exit =
                 loop.exec(control.cancelRequested.load() ? QEventLoop::ExcludeUserInputEvents

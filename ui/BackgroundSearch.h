@@ -13,8 +13,9 @@ namespace tarvel {
 
 // Runs a search's scan on a worker thread while the window's own events go on, so that it
 // repaints and its timers run. Until the scan ends, the user's input waits, as it would for a
-// handler that runs to its end; once the scan has taken longer than the progress delay, a modal
-// SearchProgressDialog shows its progress and lets the user cancel it.
+// handler that runs to its end; once the scan has taken longer than the progress delay, a
+// SearchProgressDialog shows its progress and lets the user cancel it, and the window takes no
+// input (WindowInputBlock) but still hears a close, which cancels the scan too.
 class BackgroundSearch {
 public:
     BackgroundSearch(QWidget* window, std::chrono::milliseconds progressDelay)

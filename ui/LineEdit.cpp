@@ -1,5 +1,7 @@
 #include "LineEdit.h"
 
+#include "text/NameText.h"
+
 #include <QFocusEvent>
 
 namespace tarvel {
@@ -22,6 +24,18 @@ void LineEdit::focusInEvent(QFocusEvent* event) {
     if (!returning && event->reason() != Qt::MouseFocusReason) {
         selectAll();
     }
+}
+
+void LineEdit::showBytes(const std::string& bytes) {
+    m_bytes = bytes;
+    const QString shown = QString::fromStdU16String(nameText(bytes));
+    if (text() != shown) {
+        setText(shown);
+    }
+}
+
+std::string LineEdit::editedBytes(const QString& text) const {
+    return editedNameBytes(m_bytes, text.toStdU16String());
 }
 
 void LineEdit::focusOutEvent(QFocusEvent* event) {

@@ -21,8 +21,8 @@ public:
     explicit LineEdit(const QString& text = QString(), QWidget* parent = nullptr);
 
     // Shows the text of a field model (FileNameFieldModel, SpinFieldModel) and hands every edit
-    // by the user to it, through `guard`. The model's text is bytes; the widget shows them as
-    // the file system's names are shown.
+    // by the user to it, through `guard`. The model's text is bytes, shown as nameText shows
+    // them; an edit keeps the bytes of the characters it did not touch (editedNameBytes).
     template <typename FieldModel>
     void follow(FieldModel& model, Guard guard);
 
@@ -38,23 +38,34 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // Shows `bytes` unless the field already shows them, which keeps the caret where the user
+    // typed when the model echoes the user's own edit.
+    void showBytes(const std::string& bytes);
+    std::string editedBytes(const QString& text) const;
+
     bool m_leftWithTheWindow = false;
+    // The bytes the field's text stands for.
+    std::string m_bytes;
 };
 
 template <typename FieldModel>
 void LineEdit::follow(FieldModel& model, Guard guard) {
-    setText(toWidgetText(model.text()));
+    showBytes(model.text());
     connect(this, &QLineEdit::textEdited, this,
-            [&model, guard = std::move(guard)](const QString& text) {
-                guard([&] { model.userEdit(toModelText(text)); });
+            [this, &model, guard = std::move(guard)](const QString& text) {
+                const QPointer<LineEdit> self(this);
+                const std::string bytes = editedBytes(text);
+                guard([&] { model.userEdit(bytes); });
+                // An edit may leave the bytes as they were, or join stray bytes into a character:
+                // the field then shows what the model now holds.
+                if (self) {
+                    showBytes(model.text());
+                }
             });
     // setText emits no textEdited, so showing the model's text never comes back as a user edit.
-    // The model also echoes the user's own edit; that text is already shown, and leaving it alone
-    // keeps the caret where the user typed.
     model.setTextObserver([edit = QPointer<LineEdit>(this), &model] {
-        const QString text = toWidgetText(model.text());
-        if (edit && edit->text() != text) {
-            edit->setText(text);
+        if (edit) {
+            edit->showBytes(model.text());
         }
     });
 }

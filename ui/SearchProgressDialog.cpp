@@ -14,7 +14,6 @@ namespace tarvel {
 
 SearchProgressDialog::SearchProgressDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QCoreApplication::applicationName());
-    setWindowModality(Qt::ApplicationModal);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     auto* label = new QLabel(QString::fromUtf8("Поиск строки..."), this);

@@ -20,8 +20,13 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <functional>
 #include <memory>
 #include <new>
+#include <string>
 
 namespace tarvel {
 namespace {
@@ -227,6 +232,68 @@ TEST_F(MainWindow, TypingANameOpensTheFileAndShowsItsRegion) {
     EXPECT_EQ(w->FileSizeLabel->text(), QStringLiteral("(Hex : 00001388)"));
     EXPECT_EQ(QByteArray(w->Memo1->bytes().data(), static_cast<int>(w->Memo1->bytes().size())),
               letters(1000));
+}
+
+// A name whose bytes are no UTF-8 shows a replacement character for each stray byte; edits of the
+// other characters, and their undoing, keep those bytes, so the name still opens its file.
+TEST_F(MainWindow, ANameThatIsNoUtf8StillOpensAfterEditsOfItsOtherCharacters) {
+    const std::string name = QFile::encodeName(m_dir.path()).toStdString() + "/caf\xe9.bin";
+    const int fd = ::open(name.c_str(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "hello", 5), 5);
+    ::close(fd);
+    const auto w = makeWindow();
+    w->show();
+    w->engine().fileName().userEdit(name);
+    ASSERT_TRUE(w->engine().state().FileOpened);
+    QLineEdit* field = w->FileName->lineEdit();
+    const QString shown = field->text();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("caf\uFFFD.bin"))) << shown.toStdString();
+
+    const struct {
+        const char* what;
+        std::function<void()> edit;
+    } rows[] = {
+        {"typed and deleted at the end",
+         [&] {
+             QTest::keyClick(field, Qt::Key_End);
+             QTest::keyClick(field, Qt::Key_X);
+             EXPECT_EQ(w->engine().fileName().text(), name + "x");
+             QTest::keyClick(field, Qt::Key_Backspace);
+         }},
+        {"typed and undone",
+         [&] {
+             QTest::keyClick(field, Qt::Key_End);
+             QTest::keyClick(field, Qt::Key_X);
+             QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+         }},
+        {"the first character deleted and typed again",
+         [&] {
+             QTest::keyClick(field, Qt::Key_Home);
+             QTest::keyClick(field, Qt::Key_Delete);
+             EXPECT_FALSE(w->engine().state().FileOpened);
+             QTest::keyClick(field, Qt::Key_Slash);
+         }},
+        {"the character before the stray byte retyped",
+         [&] {
+             QTest::keyClick(field, Qt::Key_End);
+             for (int i = 0; i < 5; ++i) {
+                 QTest::keyClick(field, Qt::Key_Left);
+             }
+             QTest::keyClick(field, Qt::Key_Backspace);
+             QTest::keyClick(field, Qt::Key_F);
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        field->setFocus();
+        row.edit();
+        EXPECT_EQ(field->text().toStdString(), shown.toStdString());
+        EXPECT_EQ(w->engine().fileName().text(), name);
+        EXPECT_TRUE(w->engine().state().FileOpened);
+        EXPECT_EQ(w->StatusBar1->currentMessage().toStdString(), "");
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
 }
 
 TEST_F(MainWindow, EnterAndEscCloseNothing) {

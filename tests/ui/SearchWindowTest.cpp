@@ -2,12 +2,12 @@
 // long, from which the user can cancel it. A gated reader holds the search's reads until the test
 // lets them go, so a small file stands for a long search and no test waits on the clock.
 #include "AsOrdinaryUser.h"
+#include "GatedSearchSource.h"
 #include "RegionView.h"
 #include "SearchProgressDialog.h"
 #include "SourceWatcher.h"
 #include "SpinEdit.h"
 #include "WindowFixture.h"
-#include "search/SearchSource.h"
 
 #include <sys/resource.h>
 
@@ -18,53 +18,11 @@
 #include <QTest>
 #include <QTimer>
 
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 
 namespace tarvel {
 namespace {
-
-// Holds every read until it is opened.
-class Gate {
-public:
-    void close() {
-        std::lock_guard lock(m_mutex);
-        m_open = false;
-    }
-    void open() {
-        {
-            std::lock_guard lock(m_mutex);
-            m_open = true;
-        }
-        m_opened.notify_all();
-    }
-    void wait() {
-        std::unique_lock lock(m_mutex);
-        m_opened.wait(lock, [this] { return m_open; });
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_opened;
-    bool m_open = false;
-};
-
-class GatedSource : public SearchSource {
-public:
-    GatedSource(int handle, Gate& gate) : m_file(handle), m_gate(gate) {}
-    std::int64_t read(std::int64_t offset, char* buffer, std::int64_t count) override {
-        m_gate.wait();
-        return m_file.read(offset, buffer, count);
-    }
-    std::int64_t dataFrom(std::int64_t offset) override { return m_file.dataFrom(offset); }
-    std::int64_t holeFrom(std::int64_t offset) override { return m_file.holeFrom(offset); }
-
-private:
-    FileSearchSource m_file;
-    Gate& m_gate;
-};
 
 // What the window shows of the region and its fields.
 struct Shown {
@@ -83,7 +41,7 @@ protected:
         w = std::make_unique<TForm1>(hooks);
         w->show();
         w->engine().setSearchSourceFactory(
-            [this](int handle) { return std::make_unique<GatedSource>(handle, gate); });
+            [this](int handle) { return std::make_unique<test::GatedSource>(handle, gate); });
         QByteArray bytes = letters(50'000);
         bytes.replace(30'000, 6, "needle");
         w->engine().fileName().userEdit(
@@ -110,8 +68,7 @@ protected:
         bool showed = false;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (auto* dialog =
-                    qobject_cast<SearchProgressDialog*>(QApplication::activeModalWidget());
+            if (auto* dialog = w->findChild<SearchProgressDialog*>();
                 dialog != nullptr && dialog->isVisible()) {
                 showed = true;
                 poll.stop();
@@ -126,7 +83,7 @@ protected:
         return showed;
     }
 
-    Gate gate;
+    test::Gate gate;
     std::unique_ptr<TForm1> w;
 };
 
@@ -170,6 +127,24 @@ TEST_F(SearchWindow, FinishedSearchShowsItsResultAsTheWindowsOwnSearchDid) {
     EXPECT_EQ(messages, QStringList{QString::fromUtf8("Строка не найдена !")});
     EXPECT_TRUE(shown() == before);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// The progress window stands over the main window as a modal one would: keys and clicks meant for
+// the main window go nowhere, and a click there brings the progress window forward.
+TEST_F(SearchWindow, TheWindowTakesNoInputWhileTheProgressWindowShows) {
+    EXPECT_TRUE(search(QStringLiteral("needle"), [&](SearchProgressDialog& dialog) {
+        QTest::keyClicks(w->SearchEdit, QStringLiteral("zz"));
+        QTest::keyClick(w->OffsetEdit->lineEdit(), Qt::Key_Up);
+        QTest::mouseClick(w->ExitBtn, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }));
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(w->engine().searchRunning());
+        EXPECT_EQ(w->SearchEdit->text().toStdString(), "needle");
+        EXPECT_EQ(w->OffsetEdit->lineEdit()->text().toStdString(), "1000");
+    }));
+    EXPECT_EQ(w->engine().state().RegionOffset, 30'000);
+    QTest::keyClicks(w->SearchEdit, QStringLiteral("z"));
+    EXPECT_EQ(w->SearchEdit->text().toStdString(), "needlez") << "input is taken again";
 }
 
 TEST_F(SearchWindow, AChangeOfTheFileDuringASearchIsAppliedAfterIt) {

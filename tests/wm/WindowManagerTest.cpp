@@ -2,19 +2,25 @@
 // normal window keeps its designed size whatever resizes it, and a maximised window reopens
 // maximised. Requests go to the window manager as a pager or the user's clicks would send them.
 #include "FormStorage.h"
+#include "GatedSearchSource.h"
 #include "RegionView.h"
+#include "SearchProgressDialog.h"
+#include "SpinEdit.h"
 #include "WindowFixture.h"
 
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -89,6 +95,22 @@ protected:
         event.data.data32[1] = atom("_NET_WM_STATE_MAXIMIZED_VERT");
         event.data.data32[2] = atom("_NET_WM_STATE_MAXIMIZED_HORZ");
         event.data.data32[3] = 2;  // from the user, through a pager
+        xcb_send_event(m_connection, 0, m_root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&event));
+        xcb_flush(m_connection);
+    }
+
+    // Asks the window manager to close the window, as the title bar's close button or Alt+F4 does:
+    // openbox then sends the window WM_DELETE_WINDOW.
+    void requestClose(const QWidget& window) {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = static_cast<xcb_window_t>(window.winId());
+        event.type = atom("_NET_CLOSE_WINDOW");
+        event.data.data32[0] = XCB_CURRENT_TIME;
+        event.data.data32[1] = 2;  // from the user, through a pager
         xcb_send_event(m_connection, 0, m_root,
                        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char*>(&event));
@@ -189,6 +211,23 @@ protected:
         }
         return false;
     }
+};
+
+// Runs `action` when a close event reaches the object it watches.
+class CloseWatcher : public QObject {
+public:
+    explicit CloseWatcher(std::function<void()> action) : m_action(std::move(action)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Close) {
+            m_action();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_action;
 };
 
 TEST_F(WindowManager, MaximisingIsOfferedAndTheNormalWindowKeepsItsSize) {
@@ -307,6 +346,74 @@ TEST_F(WindowManager, APlaceOffEveryScreenBringsTheWholeFrameOntoTheScreen) {
             << placeText(frame) << " on " << area.width() << "x" << area.height();
         w->close();
         EXPECT_EQ(storedValue("NormPos"), placeText(frame));
+    }
+}
+
+// The title bar's close button pressed during a long search, before its progress window shows and
+// while it shows: the search is cancelled, then the window closes as always, saving its settings.
+TEST_F(WindowManager, ClosingDuringASearchCancelsItThenClosesAndSaves) {
+    using std::chrono::milliseconds;
+    QByteArray bytes = letters(50'000);
+    bytes.replace(30'000, 6, "needle");
+    const QString path = writeFile(QStringLiteral("source"), bytes);
+    const struct {
+        const char* when;
+        milliseconds progressDelay;
+        bool closeOnceShown;
+    } rows[] = {
+        {"before the progress window shows", milliseconds(1000), false},
+        {"while the progress window shows", milliseconds(0), true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.when);
+        QFile::remove(FormStorage::fileName());
+        TForm1Hooks hooks = recordingHooks();
+        hooks.searchProgressDelay = row.progressDelay;
+        const auto w = std::make_unique<TForm1>(hooks);
+        showManaged(*w);
+        test::Gate gate;
+        w->engine().setSearchSourceFactory(
+            [&gate](int handle) { return std::make_unique<test::GatedSource>(handle, gate); });
+        w->engine().fileName().userEdit(QFile::encodeName(path).toStdString());
+        w->engine().offsetEdit().setValue(1000);
+        w->SearchEdit->setText(QStringLiteral("needle"));
+
+        // The search's reads go on once the close has reached the window, or, should it never
+        // arrive, after a while.
+        QObject reads;
+        CloseWatcher closes([&] { QTimer::singleShot(0, &reads, [&gate] { gate.open(); }); });
+        w->installEventFilter(&closes);
+        QTimer::singleShot(row.progressDelay + milliseconds(5000), &reads,
+                           [&gate] { gate.open(); });
+        bool closeSent = false;
+        bool progressShown = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            const auto* dialog = w->findChild<SearchProgressDialog*>();
+            progressShown = progressShown || (dialog != nullptr && dialog->isVisible());
+            if (!closeSent && (!row.closeOnceShown || (dialog != nullptr && dialog->isVisible()))) {
+                closeSent = true;
+                requestClose(*w);
+            }
+        });
+        poll.start(5);
+        QTest::mouseClick(w->SearchBtn, Qt::LeftButton);
+        poll.stop();
+        EXPECT_TRUE(closeSent);
+        // A close that came before the progress window was due leaves it unshown.
+        EXPECT_EQ(progressShown, row.closeOnceShown);
+
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); }, 5000)) << "closed";
+        EXPECT_EQ(w->engine().state().RegionOffset, 1000) << "the search changed nothing";
+        EXPECT_EQ(w->OffsetEdit->lineEdit()->text().toStdString(), "1000");
+        EXPECT_EQ(w->engine().state().WorkBuffer, nullptr);
+        EXPECT_FALSE(w->engine().searchRunning());
+        QSettings stored(FormStorage::fileName(), QSettings::IniFormat);
+        EXPECT_EQ(stored.value(QStringLiteral("TForm1/OffsetEdit_Value")).toString().toStdString(),
+                  "1000");
+        EXPECT_EQ(stored.value(QStringLiteral("TForm1/FileName_FileName")).toString(), path);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+        w->removeEventFilter(&closes);
     }
 }
 
