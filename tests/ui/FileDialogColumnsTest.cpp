@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QSettings>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,6 +27,10 @@ namespace {
 class FileDialogColumns : public testing::Test {
 protected:
     void SetUp() override {
+        // As at a first start: no column widths remembered by an earlier dialog (the tests'
+        // settings live in the test-mode folder, not the user's).
+        QSettings(QSettings::UserScope, QStringLiteral("QtProject"))
+            .remove(QStringLiteral("FileDialog"));
         ASSERT_TRUE(m_dir.isValid());
         const struct {
             const char* name;
