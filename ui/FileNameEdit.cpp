@@ -1,5 +1,6 @@
 #include "FileNameEdit.h"
 
+#include "FileDialogColumns.h"
 #include "LineEdit.h"
 #include "NameOnlyIconProvider.h"
 #include "engine/FileNameFieldModel.h"
@@ -36,6 +37,7 @@ std::optional<QString> runOpenDialog(QWidget* parent, const QString& title,
     // and the field opens nothing when it names no file.
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    fitDetailColumns(dialog);
     // The model keeps names as typed, possibly relative; the dialog wants them resolved.
     if (!initialDir.isEmpty()) {
         dialog.setDirectory(QFileInfo(initialDir).absoluteFilePath());

@@ -26,6 +26,19 @@ namespace {
 
 constexpr qreal LeftMargin = 2;
 
+// The zero-width characters that join the character `c` at `pos`, as many as are drawn.
+QString marksOf(std::string_view text, std::size_t pos, const DecodedChar& c) {
+    const std::size_t end = pos + c.bytes;
+    const std::size_t from = end - c.marks;
+    std::size_t to = from;
+    for (int n = 0; to < end && n < ViewGlyphs::MostMarksDrawn; ++n) {
+        do {
+            ++to;  // to the next code point's lead: the marks are well-formed UTF-8
+        } while (to < end && (static_cast<unsigned char>(text[to]) & 0xC0) == 0x80);
+    }
+    return QString::fromUtf8(text.data() + from, static_cast<qsizetype>(to - from));
+}
+
 void toPrimarySelection(const QString& text) {
     QClipboard* clipboard = QApplication::clipboard();
     if (clipboard->supportsSelection()) {
@@ -226,11 +239,11 @@ void RegionView::paintRow(QPainter& painter, const TextRow& row, int y, const Te
     const bool selInRow = selHere < selHereEnd;
 
     // The glyphs on the grid go into one run, each at its cell; any other glyph (a control
-    // picture or a wide character from a fallback font) is drawn by itself at its cell so that
-    // the columns stay in line.
+    // picture or a wide character from a fallback font, a character with combining marks) is
+    // drawn by itself at its cell so that the columns stay in line.
     struct Loose {
         std::uint32_t column;
-        char32_t code;
+        QList<QGlyphRun> runs;
     };
     std::vector<Loose> loose;
     const qreal cw = m_glyphs.cellWidth();
@@ -245,10 +258,12 @@ void RegionView::paintRow(QPainter& painter, const TextRow& row, int y, const Te
         if (selInRow && pos == selHere) {
             selFrom = column;
         }
-        if (c.code != U'\t') {
+        if (c.marks > 0) {
+            loose.push_back({column, m_glyphs.joined(c.code, marksOf(text, pos, c))});
+        } else if (c.code != U'\t') {
             const std::uint32_t glyph = c.cells == 1 ? m_glyphs.gridGlyph(c.code) : 0;
             if (glyph == 0) {
-                loose.push_back({column, c.code});
+                loose.push_back({column, m_glyphs.offGrid(c.code)});
             } else if (c.code != U' ') {
                 m_rowGlyphs.push_back(glyph - 1);
                 m_rowPositions.push_back(QPointF(column * cw, 0));
@@ -280,8 +295,9 @@ void RegionView::paintRow(QPainter& painter, const TextRow& row, int y, const Te
             painter.drawGlyphRun(QPointF(LeftMargin, baseline), run);
         }
         for (const Loose& glyph : loose) {
-            painter.drawStaticText(QPointF(LeftMargin + glyph.column * cw, y),
-                                   m_glyphs.offGrid(glyph.code));
+            for (const QGlyphRun& glyphs : glyph.runs) {
+                painter.drawGlyphRun(QPointF(LeftMargin + glyph.column * cw, baseline), glyphs);
+            }
         }
     };
     const QRectF selRect(LeftMargin + selFrom * cw, y, (selTo - selFrom) * cw,

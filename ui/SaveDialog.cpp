@@ -1,5 +1,6 @@
 #include "SaveDialog.h"
 
+#include "FileDialogColumns.h"
 #include "NameOnlyIconProvider.h"
 
 #include <QFileDialog>
@@ -30,6 +31,7 @@ std::optional<QString> SaveDialog::runFileDialog(QWidget* parent) const {
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setDefaultSuffix(DefaultExt);
+    fitDetailColumns(dialog);
     dialog.selectFile(FileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;

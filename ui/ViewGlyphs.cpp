@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QTextLayout>
 
 #include <array>
 #include <cmath>
@@ -102,13 +103,49 @@ std::uint32_t ViewGlyphs::findGridGlyph(char32_t code) const {
     return glyphs.size() == 1 && glyphs[0] != 0 ? glyphs[0] + 1 : 0;
 }
 
-const QStaticText& ViewGlyphs::offGrid(char32_t code) const {
+// Shaped by the toolkit's text layout, whose baseline lies at its line's ascent; with a glyph
+// from a fallback font that ascent is the fallback's, not the view font's, so the glyphs are
+// moved onto a baseline of their own at 0 and drawn on the row's.
+QList<QGlyphRun> ViewGlyphs::shaped(const QString& text) const {
+    QTextLayout layout(text, m_font);
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid()) {
+        return {};
+    }
+    const QPointF toBaseline(0, -(line.y() + line.ascent()));
+    QList<QGlyphRun> runs = line.glyphRuns();
+    for (QGlyphRun& run : runs) {
+        QList<QPointF> positions = run.positions();
+        for (QPointF& position : positions) {
+            position += toBaseline;
+        }
+        run.setPositions(positions);
+    }
+    return runs;
+}
+
+QList<QGlyphRun> ViewGlyphs::offGrid(char32_t code) const {
     auto it = m_offGrid.find(code);
     if (it == m_offGrid.end()) {
-        QStaticText glyph(textOf(shownAs(code)));
-        glyph.setTextFormat(Qt::PlainText);
-        glyph.prepare(QTransform(), m_font);
-        it = m_offGrid.insert(code, glyph);
+        it = m_offGrid.insert(code, shaped(textOf(shownAs(code))));
+    }
+    return *it;
+}
+
+QList<QGlyphRun> ViewGlyphs::joined(char32_t code, const QString& marks) const {
+    const QString text = textOf(shownAs(code)) + marks;
+    auto it = m_joined.find(text);
+    if (it == m_joined.end()) {
+        if (m_joined.size() >= 4096) {
+            m_joined.clear();
+        }
+        it = m_joined.insert(text, shaped(text));
     }
     return *it;
 }

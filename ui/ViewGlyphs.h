@@ -2,9 +2,10 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHash>
+#include <QList>
 #include <QRawFont>
-#include <QStaticText>
 #include <QString>
 
 #include <cstdint>
@@ -34,12 +35,21 @@ public:
     // For a character on the grid, 1 + the index in rawFont() of the glyph drawn for it; else 0.
     std::uint32_t gridGlyph(char32_t code) const;
     const QRawFont& rawFont() const { return m_rawFont; }
-    // A glyph that is not on the grid, ready to draw by itself at its cell.
-    const QStaticText& offGrid(char32_t code) const;
+    // A glyph that is not on the grid, shaped by itself (from a fallback font if need be) with
+    // its origin on the baseline at its cell's left edge, as the glyphs on the grid are.
+    QList<QGlyphRun> offGrid(char32_t code) const;
+    // A character with the zero-width characters that join it, shaped together so that the
+    // marks sit on it, placed as offGrid places its glyphs.
+    QList<QGlyphRun> joined(char32_t code, const QString& marks) const;
+
+    // At most this many zero-width characters of one character are drawn: they all sit on one
+    // cell, and a run of thousands would only cost time.
+    static constexpr int MostMarksDrawn = 30;
 
 private:
     bool measureOnGrid(char32_t shown) const;
     std::uint32_t findGridGlyph(char32_t code) const;
+    QList<QGlyphRun> shaped(const QString& text) const;
 
     QFont m_font;
     QFontMetricsF m_metrics;
@@ -50,7 +60,9 @@ private:
     // For each character of the basic plane: 0 not yet known, 1 off the grid, else 2 + the index
     // of its glyph.
     mutable std::vector<std::uint32_t> m_gridGlyphs;
-    mutable QHash<char32_t, QStaticText> m_offGrid;
+    mutable QHash<char32_t, QList<QGlyphRun>> m_offGrid;
+    // The characters with marks seen lately; emptied when it grows past a bound.
+    mutable QHash<QString, QList<QGlyphRun>> m_joined;
 };
 
 }  // namespace tarvel

@@ -11,17 +11,7 @@ void CaretModel::reset() {
 }
 
 std::size_t CaretModel::snapped(std::size_t offset) const {
-    const std::string_view text = m_layout.text();
-    offset = std::min(offset, text.size());
-    // Only a well-formed sequence spans several bytes, and sequences never overlap: the offset
-    // is inside a character exactly when a sequence that starts up to three bytes before it
-    // reaches past it.
-    for (std::size_t back = 1; back <= 3 && back <= offset && offset < text.size(); ++back) {
-        if (m_layout.decoder().decode(text, offset - back).bytes > back) {
-            return offset - back;
-        }
-    }
-    return offset;
+    return m_layout.decoder().characterStart(m_layout.text(), offset);
 }
 
 void CaretModel::snapToCharacters() {

@@ -65,9 +65,9 @@ public:
     const std::vector<Chunk>& chunks() const { return m_chunks; }
     // Lines of chunk `c`.
     std::size_t linesIn(std::size_t c) const;
-    // Whether the bytes [from, to) are UTF-8 of well-formed one- and two-byte characters, as far
-    // as the last build with `countLeads` saw: false may also mean a fault in a neighbouring
-    // stretch of 32 bytes.
+    // Whether the bytes [from, to) are UTF-8 of well-formed one- and two-byte characters without
+    // a combining mark (each of them one cell), as far as the last build with `countLeads` saw:
+    // false may also mean a fault in a neighbouring stretch of 32 bytes.
     bool narrowUtf8(std::size_t from, std::size_t to) const;
 
     Line line(std::size_t index) const;
@@ -112,7 +112,7 @@ private:
     std::string_view m_text;
     std::vector<Chunk> m_chunks;
     // One bit for every 32 bytes, set where a byte is no part of a well-formed one- or two-byte
-    // UTF-8 character.
+    // UTF-8 character, or may lead a combining mark.
     std::vector<std::uint64_t> m_notNarrow;
     std::size_t m_lineCount = 1;
 };

@@ -32,7 +32,8 @@ std::u16string selectionText(std::string_view text, const TextDecoder& decoder, 
             decoded += decoder.byteChar(b);
             ++pos;
         } else {
-            const DecodedChar c = decoder.decode(text, pos);
+            // Code point by code point, so that the marks of a character come along with it.
+            const DecodedChar c = decoder.codePointAt(text, pos);
             appendUtf16(decoded, c.code);
             pos += c.bytes;
         }

@@ -45,13 +45,14 @@ std::uint32_t bitCount(std::uint64_t x) {
     return static_cast<std::uint32_t>((x * 0x0101'0101'0101'0101u) >> 56);
 }
 
-// The UTF-8 masks from the top three bits of each byte and the bytes 0xC0 and 0xC1.
+// The UTF-8 masks from the top three bits of each byte, the bytes 0xC0 and 0xC1 and the leads
+// that may start a zero-width character.
 void setUtf8Bits(TextBlockBits& bits, std::uint64_t bit7, std::uint64_t bit6, std::uint64_t bit5,
-                 std::uint64_t overlong) {
+                 std::uint64_t overlong, std::uint64_t markLeads) {
     const std::uint64_t leads = bit7 & bit6;
     bits.continuations = bit7 & ~bit6;
     bits.leads = leads & ~overlong;
-    bits.neverNarrow = (leads & bit5) | overlong;
+    bits.neverNarrow = (leads & bit5) | overlong | markLeads;
 }
 
 // The same loop for every target; only the gathering of the top bits differs.
@@ -63,6 +64,7 @@ void classifyVectors(const char* text, std::size_t count, TextBlockBits* out) {
         std::uint64_t bit6 = 0;
         std::uint64_t bit5 = 0;
         std::uint64_t overlong = 0;
+        std::uint64_t markLeads = 0;
         for (unsigned k = 0; k < 4; ++k) {
             Vector v;
             std::memcpy(&v, text + TextBlockBytes * b + 16 * k, 16);
@@ -73,16 +75,19 @@ void classifyVectors(const char* text, std::size_t count, TextBlockBits* out) {
                 // Doubling a byte moves its next bit up to the top.
                 const Vector twice = v + v;
                 const Vector c0c1 = (v & 0xFE) == 0xC0;
+                // mayLeadZeroWidth
+                const Vector markLead = ((v & 0xFE) == 0xCC) | (v == 0xD2) | (v - 0xD6 < 10);
                 bit7 |= topBits(v) << shift;
                 bit6 |= topBits(twice) << shift;
                 bit5 |= topBits(twice + twice) << shift;
                 overlong |= topBits(c0c1) << shift;
+                markLeads |= topBits(markLead) << shift;
             }
         }
         TextBlockBits& bits = out[b];
         bits.controls = controls;
         if constexpr (Utf8) {
-            setUtf8Bits(bits, bit7, bit6, bit5, overlong);
+            setUtf8Bits(bits, bit7, bit6, bit5, overlong, markLeads);
             bits.continuationCount = bitCount(bits.continuations);
         }
     }
@@ -102,12 +107,17 @@ __attribute__((target("avx2,popcnt"))) void classifyAvx2(const char* text, std::
     const __m256i tab = _mm256_set1_epi8('\t');
     const __m256i fe = _mm256_set1_epi8(static_cast<char>(0xFE));
     const __m256i c0 = _mm256_set1_epi8(static_cast<char>(0xC0));
+    const __m256i cc = _mm256_set1_epi8(static_cast<char>(0xCC));
+    const __m256i d2 = _mm256_set1_epi8(static_cast<char>(0xD2));
+    const __m256i d6 = _mm256_set1_epi8(static_cast<char>(0xD6));
+    const __m256i nine = _mm256_set1_epi8(9);
     for (std::size_t b = 0; b < count; ++b) {
         std::uint64_t controls = 0;
         std::uint64_t bit7 = 0;
         std::uint64_t bit6 = 0;
         std::uint64_t bit5 = 0;
         std::uint64_t overlong = 0;
+        std::uint64_t markLeads = 0;
         for (unsigned k = 0; k < 2; ++k) {
             const __m256i v = _mm256_loadu_si256(
                 reinterpret_cast<const __m256i*>(text + TextBlockBytes * b + 32 * k));
@@ -122,12 +132,19 @@ __attribute__((target("avx2,popcnt"))) void classifyAvx2(const char* text, std::
                 bit6 |= top(twice) << shift;
                 bit5 |= top(_mm256_add_epi8(twice, twice)) << shift;
                 overlong |= top(_mm256_cmpeq_epi8(_mm256_and_si256(v, fe), c0)) << shift;
+                // mayLeadZeroWidth: 0xCC, 0xCD, 0xD2, and 0xD6 to 0xDF (v - 0xD6 at most 9).
+                const __m256i fromD6 = _mm256_sub_epi8(v, d6);
+                const __m256i markLead =
+                    _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(_mm256_and_si256(v, fe), cc),
+                                                    _mm256_cmpeq_epi8(v, d2)),
+                                    _mm256_cmpeq_epi8(_mm256_min_epu8(fromD6, nine), fromD6));
+                markLeads |= top(markLead) << shift;
             }
         }
         TextBlockBits& bits = out[b];
         bits.controls = controls;
         if constexpr (Utf8) {
-            setUtf8Bits(bits, bit7, bit6, bit5, overlong);
+            setUtf8Bits(bits, bit7, bit6, bit5, overlong, markLeads);
             bits.continuationCount =
                 static_cast<std::uint32_t>(__builtin_popcountll(bits.continuations));
         }

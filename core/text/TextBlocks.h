@@ -16,7 +16,8 @@ struct TextBlockBits {
     std::uint32_t continuationCount = 0;
     // Bytes of 0xC2 or more: the leads of characters of two bytes or more.
     std::uint64_t leads = 0;
-    // Bytes that start no narrow character: 0xC0, 0xC1, and 0xE0 or more.
+    // Bytes that start no narrow character: 0xC0, 0xC1, 0xE0 or more, and the leads of two-byte
+    // characters among which are combining marks (mayLeadZeroWidth).
     std::uint64_t neverNarrow = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include "text/CodePages.h"
 #include "text/Utf8.h"
+#include "text/ZeroWidthCharacters.h"
 
 #include <algorithm>
 
@@ -45,7 +46,7 @@ std::optional<TextEncoding> encodingFromName(std::string_view name) {
 TextDecoder::TextDecoder(TextEncoding encoding)
     : m_encoding(encoding), m_highHalf(&highHalfOf(encoding)) {}
 
-DecodedChar TextDecoder::decode(std::string_view text, std::size_t pos) const {
+DecodedChar TextDecoder::codePointAt(std::string_view text, std::size_t pos) const {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data()) + pos;
     if (!isUtf8()) {
         return {byteChar(*p), 1, 1};
@@ -61,11 +62,31 @@ DecodedChar TextDecoder::decode(std::string_view text, std::size_t pos) const {
     return {code, static_cast<std::uint32_t>(length), isWideCharacter(code) ? 2u : 1u};
 }
 
-std::size_t TextDecoder::previousStart(std::string_view text, std::size_t pos) const {
-    if (!isUtf8()) {
-        return pos - 1;
+DecodedChar TextDecoder::decode(std::string_view text, std::size_t pos) const {
+    DecodedChar c = codePointAt(text, pos);
+    if (!isUtf8() || c.code == U'\n' || c.code == U'\r') {
+        return c;  // a mark after a line break starts the next line
     }
-    // A well-formed sequence is never part of another character, so the character before `pos`
+    std::size_t end = pos + c.bytes;
+    while (end < text.size()) {
+        // Most characters rule themselves out by their lead byte alone.
+        const auto lead = static_cast<unsigned char>(text[end]);
+        if (lead < 0xE0 && !mayLeadZeroWidth(lead)) {
+            break;
+        }
+        const DecodedChar mark = codePointAt(text, end);
+        if (!isZeroWidthCharacter(mark.code)) {
+            break;
+        }
+        end += mark.bytes;
+    }
+    c.marks = static_cast<std::uint32_t>(end - pos - c.bytes);
+    c.bytes = static_cast<std::uint32_t>(end - pos);
+    return c;
+}
+
+std::size_t TextDecoder::codePointBefore(std::string_view text, std::size_t pos) const {
+    // A well-formed sequence is never part of another code point, so the code point before `pos`
     // is the sequence that ends exactly there, if one does, and otherwise the byte alone.
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     for (std::size_t length = 2; length <= 4 && length <= pos; ++length) {
@@ -75,6 +96,38 @@ std::size_t TextDecoder::previousStart(std::string_view text, std::size_t pos) c
         }
     }
     return pos - 1;
+}
+
+std::size_t TextDecoder::characterStart(std::string_view text, std::size_t pos) const {
+    if (!isUtf8() || pos == 0 || pos >= text.size()) {
+        return std::min(pos, text.size());
+    }
+    // The code point that holds `pos`: sequences never overlap, so it is the one that starts up
+    // to three bytes before and reaches past `pos`, if one does.
+    std::size_t start = pos;
+    for (std::size_t back = 1; back <= 3 && back <= pos; ++back) {
+        if (codePointAt(text, pos - back).bytes > back) {
+            start = pos - back;
+            break;
+        }
+    }
+    // Back over zero-width characters to the one they join.
+    while (start > 0 && static_cast<unsigned char>(text[start]) >= 0xCC &&
+           isZeroWidthCharacter(codePointAt(text, start).code)) {
+        const std::size_t before = codePointBefore(text, start);
+        if (text[before] == '\n' || text[before] == '\r') {
+            break;
+        }
+        start = before;
+    }
+    return start;
+}
+
+std::size_t TextDecoder::previousStart(std::string_view text, std::size_t pos) const {
+    if (!isUtf8()) {
+        return pos - 1;
+    }
+    return characterStart(text, codePointBefore(text, pos));
 }
 
 std::optional<std::string> TextDecoder::encode(std::u32string_view text) const {

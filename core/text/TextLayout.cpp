@@ -1,5 +1,7 @@
 #include "text/TextLayout.h"
 
+#include "text/ZeroWidthCharacters.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -21,8 +23,8 @@ bool holdsHighByte(const char* p, std::size_t n) {
 }
 
 // Whether UTF-8 text is made only of well-formed one- and two-byte characters without a tab
-// (ASCII, Latin, Greek, Cyrillic, ...), where every character takes one cell. Byte-wide and
-// branchless, so that the compiler vectorises it.
+// (ASCII, Latin, Greek, Cyrillic, ...) and without a combining mark, where every character takes
+// one cell. Byte-wide and branchless, so that the compiler vectorises it.
 bool isNarrowUtf8(const char* text, std::size_t n) {
     if (n == 0) {
         return true;
@@ -32,11 +34,12 @@ bool isNarrowUtf8(const char* text, std::size_t n) {
     // With the bytes excluded below, a byte of 0xC2 or more leads a two-byte character: exactly
     // the bytes after such a lead must be continuation bytes.
     unsigned bad = flag((p[0] & 0xC0) == 0x80) | flag(p[n - 1] >= 0xC2) | flag(p[0] >= 0xE0) |
-                   flag(p[0] == 0xC0) | flag(p[0] == 0xC1) | flag(p[0] == '\t');
+                   flag(p[0] == 0xC0) | flag(p[0] == 0xC1) | flag(p[0] == '\t') |
+                   flag(mayLeadZeroWidth(p[0]));
     for (std::size_t i = 1; i < n; ++i) {
         const unsigned char b = p[i];
         bad |= flag(b >= 0xE0) | flag(b == 0xC0) | flag(b == 0xC1) | flag(b == '\t') |
-               (flag((b & 0xC0) == 0x80) ^ flag(p[i - 1] >= 0xC2));
+               flag(mayLeadZeroWidth(b)) | (flag((b & 0xC0) == 0x80) ^ flag(p[i - 1] >= 0xC2));
     }
     return bad == 0;
 }
@@ -226,7 +229,9 @@ std::size_t TextLayout::nextRowStart(std::size_t pos, std::size_t end) const {
     }
     while (pos < end) {
         const auto b = static_cast<unsigned char>(bytes[pos]);
-        if (b < 0x80 && b != '\t') {
+        // Zero-width characters (lead bytes 0xCC and above) join the character before them.
+        if (b < 0x80 && b != '\t' &&
+            (pos + 1 == end || static_cast<unsigned char>(bytes[pos + 1]) < 0xCC)) {
             ++pos;
             ++column;
         } else {

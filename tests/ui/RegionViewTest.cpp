@@ -4,13 +4,17 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QImage>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace tarvel {
@@ -48,6 +52,34 @@ protected:
     }
 
     int rowHeight() const { return QFontMetrics(m_view->font()).lineSpacing(); }
+
+    // The view as drawn, without the caret.
+    QImage drawn() {
+        m_view->clearFocus();
+        return m_view->viewport()->grab().toImage();
+    }
+
+    // The cells [column, column + count) of row `row`, in the viewport's pixels.
+    QRect cells(int column, int count, int row = 0) const {
+        const qreal width = QFontMetricsF(m_view->font()).horizontalAdvance(QLatin1Char('0'));
+        const int left = static_cast<int>(std::ceil(2 + column * width));
+        const int right = static_cast<int>(std::floor(2 + (column + count) * width));
+        return QRect(left, row * rowHeight(), right - left, rowHeight());
+    }
+
+    // The smallest rectangle that holds every pixel of `area` that is not the background.
+    QRect inkIn(const QImage& image, const QRect& area) const {
+        const QRgb background = m_view->palette().color(QPalette::Inactive, QPalette::Base).rgb();
+        QRect ink;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                if (image.pixel(x, y) != background) {
+                    ink |= QRect(x, y, 1, 1);
+                }
+            }
+        }
+        return ink;
+    }
 
     QWidget m_host;
     RegionView* m_view = nullptr;
@@ -279,6 +311,57 @@ TEST_F(RegionViewTest, FinishedSelectionsGoToThePrimarySelection) {
     EXPECT_EQ(published,
               (QStringList{QStringLiteral("hello world\n"), QStringLiteral("e"),
                            QStringLiteral("hello world\nnext"), QStringLiteral("hello")}));
+}
+
+TEST_F(RegionViewTest, ACombiningMarkSharesTheCellOfItsCharacter) {
+    m_view->setEncoding(TextEncoding::Utf8);
+    m_view->setBytes("\xD0\xB7\xD0\xB0\xCC\x81\xD0\xBC\xD0\xBE\xD0\xBA");  // за́мок
+    key(Qt::Key_End);
+    EXPECT_EQ(m_view->caretCell(), QPoint(5, 0));
+    // The caret steps over the letter and its accent at once; a copy takes both.
+    key(Qt::Key_Home);
+    key(Qt::Key_Right);
+    key(Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(m_view->caretCell(), QPoint(2, 0));
+    EXPECT_EQ(m_view->selectedText(), QStringLiteral(u"\u0430\u0301"));
+    key(Qt::Key_Home);
+
+    // Five letters in five cells, the accent above the second one and nowhere else.
+    const QImage image = drawn();
+    const QFontMetrics metrics(m_view->font());
+    const int aboveLetters = metrics.ascent() - metrics.xHeight() - 1;
+    for (int column = 0; column < 5; ++column) {
+        SCOPED_TRACE(column);
+        EXPECT_TRUE(inkIn(image, cells(column, 1)).isValid());
+        const QRect above = cells(column, 1).intersected(QRect(0, 0, image.width(), aboveLetters));
+        EXPECT_EQ(inkIn(image, above).isValid(), column == 1);
+    }
+    EXPECT_FALSE(inkIn(image, cells(5, 4)).isValid());
+}
+
+TEST_F(RegionViewTest, TheReplacementCharacterSitsOnTheBaseline) {
+    m_view->setEncoding(TextEncoding::Utf8);
+    // On the second row, where a glyph taller than the font's ascent is not cut off at the top.
+    m_view->setBytes("\nx\xFF");
+    const QImage image = drawn();
+    const int baseline = rowHeight() + QFontMetrics(m_view->font()).ascent();
+    // The x of the view's own font stands on the baseline.
+    ASSERT_EQ(inkIn(image, cells(0, 1, 1)).bottom(), baseline - 1);
+
+    // The replacement glyph, likely from a fallback font, where that font puts it on the baseline.
+    QTextLayout layout(QStringLiteral(u"\uFFFD"), m_view->font());
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = line.glyphRuns();
+    ASSERT_EQ(runs.size(), 1);
+    ASSERT_EQ(runs[0].glyphIndexes().size(), 1);
+    const QRectF outline = runs[0].rawFont().boundingRect(runs[0].glyphIndexes()[0]);
+    const QRect ink = inkIn(image, cells(1, 4, 1).adjusted(0, -rowHeight(), 0, rowHeight()));
+    ASSERT_TRUE(ink.isValid());
+    EXPECT_NEAR(ink.bottom() + 1, baseline + outline.bottom(), 0.75)
+        << "drawn from " << runs[0].rawFont().familyName().toStdString();
+    EXPECT_NEAR(ink.top(), baseline + outline.top(), 0.75);
 }
 
 TEST_F(RegionViewTest, ScreenReadersGetTextCaretAndSelection) {

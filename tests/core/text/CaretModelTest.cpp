@@ -96,6 +96,11 @@ TEST(CaretModel, KeysMoveTheCaretOverTheMarkedTexts) {
         {E::Utf8, 8, "|\xD0\x96\xE4\xB8\xAD!", {M::NextChar, M::NextChar}, {"Ж中|!"}},
         {E::Utf8, 8, "\xD0\x96\xE4\xB8\xAD|!", {M::PreviousChar, M::PreviousChar}, {"|Ж中!"}},
         {E::Utf8, 8, "a|\xFF\xD0z", {M::NextChar, M::NextChar}, {"a\uFFFD\uFFFD|z"}},
+        // A combining mark is no stop of its own: the caret steps over it with its character.
+        {E::Utf8, 8, "\xD0\xB7|\xD0\xB0\xCC\x81\xD0\xBC", {M::NextChar}, {"за\u0301|м"}},
+        {E::Utf8, 8, "\xD0\xB7\xD0\xB0\xCC\x81|\xD0\xBC", {M::PreviousChar}, {"з|а\u0301м"}},
+        {E::Utf8, 8, "|e\xCC\x81\xCC\xA3\nx", {M::RowEnd}, {"e\u0301\u0323|", "x"}},
+        {E::Utf8, 8, "ab\ne\xCC\x81|", {M::PreviousRow}, {"a|b", "e\u0301"}},
         {E::Windows1251, 16, "|\tx", {M::NextChar}, {"        |x"}},
         // End stops at the row's end, which for a wrapped row shows after its last character.
         {E::Windows1251, 4, "a|bcdefg", {M::RowEnd}, {"abcd|", "efg"}},
@@ -182,6 +187,9 @@ TEST(CaretModel, ANewEncodingBringsCaretAndAnchorOntoCharacterStarts) {
         {"{\xF0\x9F\x98|\x80", "|\xF0\x9F\x98\x80"},
         // A byte that starts no character is a character of its own.
         {"\xD0|\xD0\x96", "\xD0|\xD0\x96"},
+        // A combining mark belongs to the character before it.
+        {"\xD0\xB0|\xCC\x81{z", "|\xD0\xB0\xCC\x81{z"},
+        {"a\xCC\x81\xCD|\xA3", "|a\xCC\x81\xCD\xA3"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

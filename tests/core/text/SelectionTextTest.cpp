@@ -32,6 +32,8 @@ TEST(SelectionText, DecodesTheMarkedSelections) {
         // Outside the basic plane a character is two UTF-16 units.
         {E::Utf8, "a[\xF0\x9F\x98\x80]b", u"\U0001F600"},
         {E::Utf8, "[\xE4\xB8\xAD!]", u"中!"},
+        // A combining mark is copied with its character.
+        {E::Utf8, "\xD0\xB7[\xD0\xB0\xCC\x81]", u"а\u0301"},
         // Each byte that starts no character is one replacement character.
         {E::Utf8, "[\xFF\xD0z\xE4\xB8]", u"\uFFFD\uFFFDz\uFFFD\uFFFD"},
     };

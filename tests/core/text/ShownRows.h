@@ -8,8 +8,8 @@
 
 namespace tarvel::test {
 
-// The rows as shown: each character as UTF-8, each tab as the blanks it spreads over, with `|`
-// inserted at the caret's cell.
+// The rows as shown: each character as UTF-8 with the zero-width characters that join it, each
+// tab as the blanks it spreads over, with `|` inserted at the caret's cell.
 inline std::vector<std::string> shownRows(const TextLayout& layout, TextCell caret) {
     std::vector<std::string> rows;
     TextRow row = layout.row(0);
@@ -29,6 +29,11 @@ inline std::vector<std::string> shownRows(const TextLayout& layout, TextCell car
                 shown.append(cells, ' ');
             } else {
                 appendUtf8(shown, c.code);
+            }
+            for (std::size_t mark = pos + c.bytes - c.marks; mark < pos + c.bytes;) {
+                const DecodedChar joined = layout.decoder().codePointAt(layout.text(), mark);
+                appendUtf8(shown, joined.code);
+                mark += joined.bytes;
             }
             column += cells;
             pos += c.bytes;

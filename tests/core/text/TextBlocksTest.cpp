@@ -3,6 +3,8 @@
 // x86-64, AVX2 where the processor has it.
 #include "text/CpuFeatures.h"
 #include "text/TextBlocks.h"
+#include "text/Utf8.h"
+#include "text/ZeroWidthCharacters.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +33,7 @@ TextBlockBits expectedBits(const char* block, bool utf8) {
         if (b >= 0xC2) {
             bits.leads |= bit;
         }
-        if (b >= 0xE0 || b == 0xC0 || b == 0xC1) {
+        if (b >= 0xE0 || b == 0xC0 || b == 0xC1 || mayLeadZeroWidth(b)) {
             bits.neverNarrow |= bit;
         }
     }
@@ -110,6 +112,25 @@ TEST(TextBlockClassifiers, EveryWayThisProcessorCanRunIsListed) {
     }
 #endif
     EXPECT_EQ(names, expected);
+}
+
+// The classifier's shortcut to one cell a character holds only if every zero-width character of
+// two bytes has a lead that the classifier takes out.
+TEST(TextBlockClassifiers, TakeOutTheLeadOfEveryTwoByteZeroWidthCharacter) {
+    for (char32_t code = 0x80; code < 0x800; ++code) {
+        std::string bytes;
+        appendUtf8(bytes, code);
+        if (isZeroWidthCharacter(code)) {
+            EXPECT_TRUE(mayLeadZeroWidth(static_cast<unsigned char>(bytes[0])))
+                << "U+" << std::hex << static_cast<std::uint32_t>(code);
+        }
+    }
+    // Latin, Greek and the Cyrillic of Russian stay on the shortcut.
+    for (const char32_t letter : {U'é', U'Ω', U'Ж', U'ё', U'ѣ'}) {
+        std::string bytes;
+        appendUtf8(bytes, letter);
+        EXPECT_FALSE(mayLeadZeroWidth(static_cast<unsigned char>(bytes[0])));
+    }
 }
 
 }  // namespace

@@ -26,6 +26,11 @@ Decoded decodeAll(const TextDecoder& decoder, std::string_view bytes) {
     for (std::size_t pos = 0; pos < bytes.size();) {
         const DecodedChar c = decoder.decode(bytes, pos);
         appendUtf8(out.chars, c.code);
+        for (std::size_t mark = pos + c.bytes - c.marks; mark < pos + c.bytes;) {
+            const DecodedChar joined = decoder.codePointAt(bytes, mark);
+            appendUtf8(out.chars, joined.code);
+            mark += joined.bytes;
+        }
         out.cells += static_cast<char>('0' + c.cells);
         out.starts.push_back(pos);
         pos += c.bytes;
@@ -62,6 +67,26 @@ TEST(TextDecoder, DecodesEachEncodingIntoCharactersAndCells) {
         {E::Utf8, "\xC0\xAF\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD", "11111"},
         {E::Utf8, "\xF4\x90\x80\x80\xF8", "\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD", "11111"},
         {E::Utf8, "\xC3\xA9\xA9\x01\r\n", "é\uFFFD\u0001\r\n", "11111"},
+        // A zero-width character joins the character before it: one character, its cells.
+        {E::Utf8, "\xD0\xB7\xD0\xB0\xCC\x81\xD0\xBC\xD0\xBE\xD0\xBA", "за\u0301мок", "11111"},
+        {E::Utf8, "e\xCC\x81\xCC\xA3!", "e\u0301\u0323!", "11"},
+        {E::Utf8, "\xE4\xB8\xAD\xCC\x81\xFF\xD2\x83", "中\u0301\uFFFD\u0483", "21"},
+        {E::Utf8, "a\xE2\x80\x8D\xF0\x9F\x98\x80\xEF\xB8\x8F", "a\u200D😀\uFE0F", "12"},
+        {E::Utf8, "\t\xCC\x81x", "\t\u0301x", "11"},
+        // With nothing before it on its line it is a character of one cell.
+        {E::Utf8,
+         "\xCC\x81\xCC\x81"
+         "a\n\xE2\x80\x8B"
+         "b",
+         "\u0301\u0301a\n\u200Bb", "11111"},
+        {E::Utf8, "\r\xEF\xBB\xBF\r\n\xCD\xA3", "\r\uFEFF\r\n\u0363", "11111"},
+        // Visible: the soft hyphen, a sign spanning the digits after it, a spacing mark.
+        {E::Utf8,
+         "a\xC2\xAD\xD8\x80"
+         "1\xE0\xA4\x95\xE0\xA4\xBE",
+         "a\u00AD\u06001\u0915\u093E", "111111"},
+        // Single-byte encodings have no combining marks.
+        {E::Windows1251, "a\xCC\x81", "aМ\u0403", "111"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(encodingName(row.encoding));
@@ -70,10 +95,14 @@ TEST(TextDecoder, DecodesEachEncodingIntoCharactersAndCells) {
         const Decoded got = decodeAll(decoder, row.bytes);
         EXPECT_EQ(got.chars, row.chars);
         EXPECT_EQ(got.cells, row.cells);
-        // Stepping back from each character's end finds its start, as the caret does.
+        // Stepping back from each character's end finds its start, as the caret does, and so
+        // does every byte of the character.
         std::size_t end = std::string_view(row.bytes).size();
         for (auto it = got.starts.rbegin(); it != got.starts.rend(); ++it) {
             EXPECT_EQ(decoder.previousStart(row.bytes, end), *it) << "before " << end;
+            for (std::size_t inside = *it; inside < end; ++inside) {
+                EXPECT_EQ(decoder.characterStart(row.bytes, inside), *it) << "at " << inside;
+            }
             end = *it;
         }
     }

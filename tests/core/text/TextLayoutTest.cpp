@@ -52,6 +52,10 @@ TEST(TextLayout, LaysOutTheMarkedTexts) {
          "b\r\n",
          {"a\uFFFD|\uFFFDb", ""}},
         {E::Utf8, 8, "\t\xD0\x96|\t\xE4\xB8\xAD", {"        ", "Ж|       ", "中"}},
+        // A combining mark takes no cell: it stays with its character, also across a wrap.
+        {E::Utf8, 4, "\xD0\xB7\xD0\xB0\xCC\x81\xD0\xBC|\xD0\xBE\xD0\xBA", {"за\u0301м|о", "к"}},
+        {E::Utf8, 2, "xa\xCC\x81\xCC\xA3|b", {"xa\u0301\u0323", "|b"}},
+        {E::Utf8, 4, "\xE4\xB8\xAD\xCC\x81\t|!", {"中\u0301  ", "|!"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -131,6 +135,8 @@ std::string mixedText(std::mt19937& random, std::size_t size) {
                                   "x\tyz",
                                   "\xD0\x96\xD1\x91",
                                   "\xE4\xB8\xAD",
+                                  "\xD0\xB0\xCC\x81",
+                                  "\xE2\x80\x8B\xD7\xA9\xD6\xB8",
                                   "\xFF",
                                   "\xD0",
                                   std::string(5000, 'q'),
@@ -153,17 +159,23 @@ TEST(TextLayout, AgreesWithTheReferenceOnMixedAndLongTexts) {
     std::string tabbed;
     std::string cyrillic;
     std::string wide;
+    std::string marked;
     for (int i = 0; i < 20'000; ++i) {
         tabbed += "ab\tcdefghijk\t";
         cyrillic += "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 ";
         wide += "a\xE4\xB8\xAD\xE4\xB8\xAD";
+        marked += "\xD0\xB7\xD0\xB0\xCC\x81\xD0\xBC\xD0\xBE\xD0\xBA ";
     }
-    texts.insert(texts.end(), {tabbed, cyrillic, wide});
-    // Short lines of Cyrillic, most of them fitting a row of 93 cells but not of 93 bytes.
+    texts.insert(texts.end(), {tabbed, cyrillic, wide, marked});
+    // Short lines of Cyrillic, most of them fitting a row of 93 cells but not of 93 bytes, some
+    // with combining marks, which take no cell, or with Hebrew points.
     std::string lines;
     for (int i = 0; i < 3000; ++i) {
         for (int k = 0; k < i % 97; ++k) {
             lines += "\xD0\xB6";
+            if (i % 7 == 3 && k % 5 == 0) {
+                lines += i % 2 == 0 ? "\xCC\x81" : "\xD6\xB8";
+            }
         }
         lines += i % 5 == 0 ? "\r\n" : "\n";
     }

@@ -39,6 +39,8 @@ TEST(WordSelection, SelectsTheMarkedWords) {
         {E::Utf8, "[\xE4\xB8\xAD|\xE6\x96\x87]\xE3\x80\x82"},
         {E::Utf8, "[caf\xC3\xA9|] au"},
         {E::Utf8, "x [\xD9\xA3|\xD9\xA4]"},
+        // A combining mark is part of its letter's word.
+        {E::Utf8, "! [\xD0\xB7|\xD0\xB0\xCC\x81\xD0\xBC\xD0\xBE\xD0\xBA] !"},
         // A byte that starts no character is no letter.
         {E::Utf8,
          "[ab|]\xFF"
