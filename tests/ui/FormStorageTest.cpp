@@ -10,9 +10,6 @@
 #include <QLineEdit>
 #include <QScreen>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <optional>
 #include <string>
 
@@ -256,11 +253,7 @@ TEST_F(Settings, FileNamesThatAreNoUtf8ComeBackByteForByte) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.leaf);
-        const std::string name = QFile::encodeName(m_dir.path()).toStdString() + "/" + row.leaf;
-        const int fd = ::open(name.c_str(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0600);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::write(fd, "hello", 5), 5);
-        ::close(fd);
+        const std::string name = writeFileNamedInBytes(row.leaf);
         {
             const auto w = makeWindow();
             w->show();

@@ -20,9 +20,6 @@
 #include <QTest>
 #include <QToolButton>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <functional>
 #include <memory>
 #include <new>
@@ -237,11 +234,7 @@ TEST_F(MainWindow, TypingANameOpensTheFileAndShowsItsRegion) {
 // A name whose bytes are no UTF-8 shows a replacement character for each stray byte; edits of the
 // other characters, and their undoing, keep those bytes, so the name still opens its file.
 TEST_F(MainWindow, ANameThatIsNoUtf8StillOpensAfterEditsOfItsOtherCharacters) {
-    const std::string name = QFile::encodeName(m_dir.path()).toStdString() + "/caf\xe9.bin";
-    const int fd = ::open(name.c_str(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0600);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::write(fd, "hello", 5), 5);
-    ::close(fd);
+    const std::string name = writeFileNamedInBytes("caf\xe9.bin");
     const auto w = makeWindow();
     w->show();
     w->engine().fileName().userEdit(name);

@@ -12,6 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace tarvel::test {
 
@@ -39,6 +43,17 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         return path;
+    }
+
+    // A file in the temporary folder holding "hello", under a name given as bytes (which need be
+    // no text in any encoding); returns the whole name.
+    std::string writeFileNamedInBytes(const std::string& leaf) {
+        const std::string name = QFile::encodeName(m_dir.path()).toStdString() + "/" + leaf;
+        const int fd = ::open(name.c_str(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0600);
+        EXPECT_GE(fd, 0);
+        EXPECT_EQ(::write(fd, "hello", 5), 5);
+        ::close(fd);
+        return name;
     }
 
     // `size` bytes, byte i being 'a' + i mod 26, so every region is recognisable.
