@@ -17,16 +17,6 @@ struct Boundary {
     std::size_t byte;
 };
 
-void appendUtf16(std::u16string& out, char32_t code) {
-    if (code >= 0x10000) {
-        code -= 0x10000;
-        out += static_cast<char16_t>(0xD800 + (code >> 10));
-        out += static_cast<char16_t>(0xDC00 + (code & 0x3FF));
-    } else {
-        out += static_cast<char16_t>(code);
-    }
-}
-
 // The shown text and its character boundaries, the ends included.
 std::u16string decode(std::string_view bytes, std::vector<Boundary>* boundaries) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());

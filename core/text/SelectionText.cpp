@@ -1,21 +1,10 @@
 #include "text/SelectionText.h"
 
+#include "text/Utf8.h"
+
 #include <algorithm>
 
 namespace tarvel {
-
-namespace {
-
-void appendUtf16(std::u16string& out, char32_t code) {
-    if (code < 0x10000) {
-        out += static_cast<char16_t>(code);
-    } else {
-        out += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
-        out += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
-    }
-}
-
-}  // namespace
 
 std::u16string selectionText(std::string_view text, const TextDecoder& decoder, std::size_t from,
                              std::size_t to) {

@@ -17,6 +17,8 @@ std::size_t utf8SequenceAt(const unsigned char* p, std::size_t available, char32
 bool isWideCharacter(char32_t code);
 
 void appendUtf8(std::string& out, char32_t code);
+// The same as UTF-16, the toolkit's text: a surrogate pair past U+FFFF.
+void appendUtf16(std::u16string& out, char32_t code);
 
 // The code points of well-formed UTF-8 text; nothing when it is not well-formed.
 std::optional<std::u32string> decodeUtf8(std::string_view text);
