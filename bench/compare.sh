@@ -7,6 +7,7 @@
 #                                        and for Russian text in UTF-8 read as UTF-8
 #   search    bench/search-matrix.sh: tarvel-bench search vs rg, grep and cat for every kind of
 #             search text, 1 GiB files, only match near the end; and a 64 GiB sparse file
+#   modes     bench/search-modes.sh: hex, either case, previous and count against their peers
 #   search-latency  the window's event loop while it searches 1 GiB: longest wait between turns
 #   save      tarvel-bench save      vs  dd skip/count in bytes, conv=fdatasync (a 10,000,000-byte
 #                                        region; both wait until the bytes are on the disk)
@@ -263,6 +264,8 @@ row "offset step, 3 refreshes of ~10 MB" "$step ms" "" \
 rm -f "$search_file" "$save_file" "$lines_file" "$flat_file" "$russian_file"
 echo "search matrix (about five minutes) ..." >&2
 "$(dirname "$0")/search-matrix.sh" "$1" 5 >"$work/matrix.txt"
+echo "search modes (about five minutes) ..." >&2
+"$(dirname "$0")/search-modes.sh" "$1" 5 >"$work/modes.txt"
 
 echo
 echo "medians of runs taken in turn, page cache warm, offscreen; $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
@@ -270,3 +273,4 @@ printf '%-40s %13s %13s %16s %11s  %s\n' measure tarvel peer result target ""
 cat "$rows"
 echo "(QPlainTextEdit without line breaks: one process, median of its $flat_runs)"
 cat "$work/matrix.txt"
+cat "$work/modes.txt"

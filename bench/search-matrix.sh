@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Times the program's search for every kind of search text against ripgrep and grep reading the
-# file the same way (read calls into a buffer, no memory mapping) and against cat, which only
-# reads it. Each kind has a 1 GiB file of its own kind of content, page cache warm, whose only
+# file the same way (read calls into a buffer, no memory mapping), against ripgrep's own default
+# reading (the file memory-mapped), and against cat, which only reads it. Each kind has a 1 GiB file of its own kind of content, page cache warm, whose only
 # occurrence of the text lies near its end. Then a sparse file of 64 GiB, its text near the end,
 # whose search must take less time than the 1 GiB search of ordinary text.
-#   tarvel-bench search FILE TEXT   vs  rg -F -a -b -o -m1 --no-mmap, grep -F -a -b -o -m1, cat
+#   tarvel-bench search FILE TEXT   vs  rg -F -a -b -o -m1 (--no-mmap and memory-mapped),
+#                                       grep -F -a -b -o -m1, cat
 # (ripgrep gets a text that is not UTF-8 as a regular expression of its bytes, as it asks.)
-# Targets: at most 1.0x the faster of rg and grep, at most 1.5x cat. Prints one table; about
+# Targets: at most 1.0x the fastest of rg (either reading) and grep, at most 1.5x cat. Prints one table; about
 # 5 GiB of temporary files (the sparse file takes no space), removed at the end.
 # usage: bench/search-matrix.sh BUILD_DIR [REPS]
 set -euo pipefail
@@ -131,7 +132,7 @@ first_offset() {  # of the output of rg or grep -b -o
 }
 
 rows="$work/rows.txt"
-printf '%-36s %7s %7s %7s %7s %9s %7s  %s\n' "search text, 1 GiB" tarvel rg grep cat \
+printf '%-36s %7s %7s %7s %7s %7s %9s %7s  %s\n' "search text, 1 GiB" tarvel rg rg-mmap grep cat \
     "vs faster" "vs cat" "" >"$rows"
 ordinary_ms=""
 for i in "${!labels[@]}"; do
@@ -143,26 +144,30 @@ for i in "${!labels[@]}"; do
     rg_pattern "$text"
     rg -a -b -o -m1 --no-mmap "${rg_args[@]}" "$file" >"$work/out.txt" || true
     rg_found=$(first_offset)
+    rg -a -b -o -m1 "${rg_args[@]}" "$file" >"$work/out.txt" || true
+    rg_mmap_found=$(first_offset)
     grep -F -a -b -o -m1 -- "$text" "$file" >"$work/out.txt" || true
     grep_found=$(first_offset)
     if [[ "$found" != "${offsets[$i]}" || "$rg_found" != "${offsets[$i]}" ||
-        "$grep_found" != "${offsets[$i]}" ]]; then
-        echo "${labels[$i]}: expected ${offsets[$i]}, tarvel $found, rg $rg_found, grep $grep_found" >&2
+        "$rg_mmap_found" != "${offsets[$i]}" || "$grep_found" != "${offsets[$i]}" ]]; then
+        echo "${labels[$i]}: expected ${offsets[$i]}, tarvel $found, rg $rg_found, rg memory-mapped $rg_mmap_found, grep $grep_found" >&2
         exit 1
     fi
-    t=() r=() g=() c=()
+    t=() r=() m=() g=() c=()
     for ((n = 0; n < reps; n++)); do
         t+=("$(time_us "$bench" search "$file" "$text")")
         r+=("$(time_us rg -a -b -o -m1 --no-mmap "${rg_args[@]}" "$file")")
+        m+=("$(time_us rg -a -b -o -m1 "${rg_args[@]}" "$file")")
         g+=("$(time_us grep -F -a -b -o -m1 -- "$text" "$file")")
         c+=("$(time_cat_us "$file")")
     done
-    read -r tm rm gm cm <<<"$(median_ms "${t[@]}") $(median_ms "${r[@]}") $(median_ms "${g[@]}") $(median_ms "${c[@]}")"
+    read -r tm rm mm gm cm <<<"$(median_ms "${t[@]}") $(median_ms "${r[@]}") $(median_ms "${m[@]}") $(median_ms "${g[@]}") $(median_ms "${c[@]}")"
     [[ -n "$ordinary_ms" ]] || ordinary_ms=$tm
-    awk -v label="${labels[$i]}" -v t="$tm" -v r="$rm" -v g="$gm" -v c="$cm" 'BEGIN {
+    awk -v label="${labels[$i]}" -v t="$tm" -v r="$rm" -v m="$mm" -v g="$gm" -v c="$cm" 'BEGIN {
         best = r < g ? r : g
+        best = m < best ? m : best
         ok = (t <= best && t <= 1.5 * c) ? "ok" : "MISSED"
-        printf "%-36s %7s %7s %7s %7s %8.2fx %6.2fx  %s\n", label, t, r, g, c, t / best, t / c, ok
+        printf "%-36s %7s %7s %7s %7s %7s %8.2fx %6.2fx  %s\n", label, t, r, m, g, c, t / best, t / c, ok
     }' >>"$rows"
 done
 find "$work" -type f ! -name sparse.bin ! -name rows.txt -delete
@@ -179,7 +184,7 @@ for ((n = 0; n < reps; n++)); do
 done
 sm=$(median_ms "${s[@]}")
 awk -v t="$sm" -v o="$ordinary_ms" 'BEGIN {
-    printf "%-36s %7s %31s %6.2fx  %s\n", "64 GiB sparse vs 1 GiB ordinary", t, o " (1 GiB)", t / o,
+    printf "%-36s %7s %39s %6.2fx  %s\n", "64 GiB sparse vs 1 GiB ordinary", t, o " (1 GiB)", t / o,
         (t < o) ? "ok" : "MISSED"
 }' >>"$rows"
 
