@@ -367,9 +367,11 @@ void RegionEngine::countOccurrencesOf(const SearchQuery& query) {
     } else {
         text = messages::occurrenceCountText(count);
     }
+    // Asked for, the count shows even over a notice that the file's name is gone, which comes
+    // back once the count's text goes.
     m_countStatus = text;
     m_countedAt = mark;
-    setStatus(restingStatus());
+    setStatus(text);
 }
 
 void RegionEngine::setSearchOptions(const SearchOptions& options) {
