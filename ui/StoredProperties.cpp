@@ -39,6 +39,22 @@ std::vector<StoredProperty> storedProperties(RegionEngine& engine, RegionView& v
          [&fileName](const std::string& text) { fileName.setFileName(text); }},
         storedNumber("OffsetEdit_Value", engine.offsetEdit()),
         storedNumber("SizeEdit_Value", engine.sizeEdit()),
+        // The search's mode and case flag. A value of neither kind, like a settings file from
+        // before them, means the search as the button has always done it.
+        {"SearchMode",
+         [&engine] { return std::string(searchModeName(engine.searchOptions().mode)); },
+         [&engine](const std::string& text) {
+             SearchOptions options = engine.searchOptions();
+             options.mode = searchModeFromName(text).value_or(SearchMode::Text);
+             engine.setSearchOptions(options);
+         }},
+        {"SearchMatchCase",
+         [&engine] { return std::string(engine.searchOptions().matchCase ? "1" : "0"); },
+         [&engine](const std::string& text) {
+             SearchOptions options = engine.searchOptions();
+             options.matchCase = text != "0";
+             engine.setSearchOptions(options);
+         }},
     };
 }
 

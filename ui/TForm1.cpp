@@ -8,18 +8,20 @@
 #include "MessageBox.h"
 #include "RegionView.h"
 #include "SaveDialog.h"
+#include "SearchContextMenu.h"
 #include "SourceWatcher.h"
 #include "SpinEdit.h"
 #include "StoredProperties.h"
 #include "engine/UserMessages.h"
-#include "text/TextDecoder.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
@@ -100,6 +102,7 @@ TForm1::TForm1(TForm1Hooks hooks, QWidget* parent)
     m_sourceWatcher = new SourceWatcher([this] { applySourceChanges(); }, this);
     createComponents();
     setTabOrder();
+    createSearchActions();
     FormCreate();
 }
 
@@ -150,6 +153,9 @@ void TForm1::createComponents() {
                             StatusBarHeight);
     StatusBar1->setSizeGripEnabled(true);
     StatusBar1->setFocusPolicy(Qt::NoFocus);
+    // A permanent part: the reasons that the status bar's message shows at its left never hide it.
+    SearchModeLabel = new QLabel(StatusBar1);
+    StatusBar1->addPermanentWidget(SearchModeLabel);
 
     SearchEdit = new LineEdit(QString(), this);
     SearchEdit->setGeometry(664, 232, 121, 21);
@@ -187,6 +193,41 @@ void TForm1::setTabOrder() {
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
         QWidget::setTabOrder(order[i], order[i + 1]);
     }
+}
+
+void TForm1::createSearchActions() {
+    const Guard widgetGuard = [this](const std::function<void()>& action) { guard(action); };
+    const auto addStep = [this](const char* text, const QKeySequence& keys,
+                                void (TForm1::*click)()) {
+        auto* action = new QAction(QString::fromUtf8(text), this);
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        connect(action, &QAction::triggered, this,
+                [this, click] { guard([this, click] { (this->*click)(); }); });
+        m_searchSteps.append(action);
+    };
+    addStep("Найти далее", QKeySequence(Qt::Key_F3), &TForm1::FindNextClick);
+    addStep("Найти ранее", QKeySequence(Qt::SHIFT | Qt::Key_F3), &TForm1::FindPreviousClick);
+    addStep("Подсчитать вхождения", QKeySequence(), &TForm1::CountClick);
+
+    // Ctrl+F goes to the search field with its text selected, so typing replaces it.
+    auto* toField = new QAction(this);
+    toField->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    toField->setShortcutContext(Qt::WindowShortcut);
+    addAction(toField);
+    connect(toField, &QAction::triggered, this, [this] {
+        SearchEdit->setFocus(Qt::ShortcutFocusReason);
+        SearchEdit->selectAll();
+    });
+
+    SearchEdit->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(SearchEdit, &QWidget::customContextMenuRequested, this,
+            [this, widgetGuard](const QPoint& at) {
+                const std::unique_ptr<QMenu> menu(
+                    createSearchContextMenu(*SearchEdit, m_engine, widgetGuard, m_searchSteps));
+                menu->exec(SearchEdit->mapToGlobal(at));
+            });
 }
 
 void TForm1::FormCreate() {
@@ -259,10 +300,25 @@ void TForm1::ExitBtnClick() {
 }
 
 void TForm1::SearchBtnClick() {
-    // The text is looked for as the view's encoding writes it; a character that encoding cannot
-    // write occurs nowhere.
-    const TextDecoder decoder(Memo1->encoding());
-    m_engine.SearchBtnClick(decoder.encode(SearchEdit->text().toStdU32String()));
+    m_engine.SearchBtnClick(searchQuery());
+}
+
+void TForm1::FindNextClick() {
+    m_engine.findNext(searchQuery());
+}
+
+void TForm1::FindPreviousClick() {
+    m_engine.findPrevious(searchQuery());
+}
+
+void TForm1::CountClick() {
+    m_engine.countOccurrencesOf(searchQuery());
+}
+
+// A text is looked for as the view's encoding writes it; a character that encoding cannot write
+// occurs nowhere.
+SearchQuery TForm1::searchQuery() const {
+    return {SearchEdit->text().toStdU32String(), Memo1->encoding()};
 }
 
 void TForm1::guard(const std::function<void()>& action) {
@@ -308,6 +364,9 @@ void TForm1::setText(Text which, const std::string& text) {
             } else {
                 StatusBar1->showMessage(shown);
             }
+            break;
+        case Text::SearchModeLabel:
+            SearchModeLabel->setText(shown);
             break;
     }
 }

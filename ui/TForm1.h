@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -76,12 +77,18 @@ public:
     QStatusBar* StatusBar1;
     QLineEdit* SearchEdit;
     QPushButton* SearchBtn;
+    // The status bar's part at its right end: the search's mode, when it is not the default.
+    QLabel* SearchModeLabel;
     std::unique_ptr<SaveDialog> SaveDialog1;
     std::unique_ptr<FormStorage> FormStorage1;
 
     void SaveBtnClick();
     void ExitBtnClick();
     void SearchBtnClick();
+    // The steps of the search field's menu, also on F3 and Shift+F3 anywhere in the window.
+    void FindNextClick();
+    void FindPreviousClick();
+    void CountClick();
 
     // Runs an action that starts from a user's event; an unexpected error becomes an error box.
     void guard(const std::function<void()>& action);
@@ -101,6 +108,10 @@ private:
     void FormClose();
     void createComponents();
     void setTabOrder();
+    // The search's window-wide keys and the search field's menu.
+    void createSearchActions();
+    // The search field's text and the view's encoding, as the engine's searches take them.
+    SearchQuery searchQuery() const;
 
     // WindowPort
     void replaceViewText(std::string_view text) override;
@@ -130,6 +141,8 @@ private:
     bool m_shown = false;
     FixedSizeFrame* m_frame = nullptr;
     bool m_closed = false;
+    // "Найти далее", "Найти ранее" and "Подсчитать вхождения", in the search field's menu.
+    QList<QAction*> m_searchSteps;
     // A close asked for while a search ran: the search is cancelled and the window closes after.
     bool m_closeAfterSearch = false;
     // A change of the open file seen while a search ran: applied after it.

@@ -3,12 +3,15 @@
 #include "engine/BufferToText.h"
 #include "engine/CheckedMath.h"
 #include "engine/HexLabel.h"
+#include "engine/SearchTarget.h"
 #include "engine/UserMessages.h"
 #include "files/FileIo.h"
 #include "files/FmxUtils.h"
 #include "files/RegionBytes.h"
 #include "files/RegionSaver.h"
 #include "search/ForwardSearch.h"
+#include "search/PatternSearch.h"
+#include "text/TextDecoder.h"
 
 #include <algorithm>
 #include <limits>
@@ -68,6 +71,8 @@ void RegionEngine::closeSource() {
 void RegionEngine::FileNameChange() {
     RegionState& s = m_state;
     closeSource();
+    // A count tells of the file it was made in.
+    m_countStatus.clear();
     const std::string name = m_fileName.fileName();
     const fileio::OpenedSource opened = fileio::openSource(name);
     if (opened.handle < 0) {
@@ -133,7 +138,7 @@ void RegionEngine::FollowSource() {
     const bool gone = !named && fileio::namesNothing(m_sourceName);
     if ((named || gone) && gone != m_sourceGone) {
         m_sourceGone = gone;
-        setStatus(gone ? messages::FileGone : std::string());
+        setStatus(gone ? messages::FileGone : restingStatus());
     }
     // The open file is read on while its name is gone: a program may still be writing to it,
     // and the region shown can still be saved.
@@ -147,7 +152,7 @@ void RegionEngine::FollowSource() {
 }
 
 std::string RegionEngine::restingStatus() const {
-    return m_sourceGone ? messages::FileGone : std::string();
+    return m_sourceGone ? messages::FileGone : m_countStatus;
 }
 
 void RegionEngine::setStatus(const std::string& text) {
@@ -172,6 +177,9 @@ void RegionEngine::OffsetEditChange() {
         m_offsetEdit.setValue(0);
     }
     s.RegionOffset = m_offsetEdit.value();
+    if (s.RegionOffset != m_countedAt) {
+        forgetCount();
+    }
     if (m_sourceKnown) {
         const std::int64_t f = std::min(checkedSub(s.SourceSize, s.RegionOffset), WorkBufferSize);
         if (m_sizeEdit.value() >= f) {
@@ -255,26 +263,146 @@ void RegionEngine::SearchBtnClick(const std::optional<std::string>& text) {
     }
     std::int64_t hit = -1;
     if (text) {
-        BusyCursor busy(m_window);
-        const std::unique_ptr<SearchSource> source = m_searchSource(s.SourceHandle);
         const std::int64_t from = s.RegionOffset;
-        char* const buffer = s.WorkBuffer.get();
-        const std::int64_t rest = std::max<std::int64_t>(checkedSub(s.SourceSize, from), 0);
-        std::optional<std::int64_t> result;
-        {
-            ScopedFlag running(m_searchRunning);
-            result = m_window.runSearch(
-                [&](SearchControl& control) {
-                    return findForward(*source, from, *text, buffer, WorkBufferSize, &control);
-                },
-                rest);
-        }
+        const std::optional<std::int64_t> result = runScan(
+            [&](SearchSource& source, char* buffer, SearchControl& control) {
+                return findForward(source, from, *text, buffer, WorkBufferSize, &control);
+            },
+            std::max<std::int64_t>(checkedSub(s.SourceSize, from), 0));
         // A cancelled search changes nothing and says nothing.
-        if (!result || *result == SearchCancelled) {
+        if (!result) {
             return;
         }
         hit = *result;
     }
+    moveRegionToHit(hit);
+}
+
+void RegionEngine::SearchBtnClick(const SearchQuery& query) {
+    if (m_searchOptions.isDefault()) {
+        SearchBtnClick(TextDecoder(query.encoding).encode(query.text));
+    } else {
+        findInMode(query, SearchStep::AtOffset);
+    }
+}
+
+void RegionEngine::findNext(const SearchQuery& query) {
+    findInMode(query, SearchStep::After);
+}
+
+void RegionEngine::findPrevious(const SearchQuery& query) {
+    findInMode(query, SearchStep::Before);
+}
+
+void RegionEngine::findInMode(const SearchQuery& query, SearchStep step) {
+    RegionState& s = m_state;
+    const SearchTarget target = searchTargetFor(query.text, m_searchOptions, query.encoding);
+    if (!target.refusal.empty()) {
+        m_window.showMessage(target.refusal);
+        return;
+    }
+    FollowSource();
+    if (!s.FileOpened) {
+        return;
+    }
+    std::int64_t hit = -1;
+    if (target.pattern) {
+        const SearchPattern& pattern = *target.pattern;
+        const std::int64_t offset = s.RegionOffset;
+        const std::int64_t rest = std::max<std::int64_t>(checkedSub(s.SourceSize, offset), 0);
+        std::optional<std::int64_t> result;
+        switch (step) {
+            case SearchStep::AtOffset:
+            case SearchStep::After: {
+                const std::int64_t from = step == SearchStep::After ? offset + 1 : offset;
+                result = runScan(
+                    [&](SearchSource& source, char* buffer, SearchControl& control) {
+                        return findFirst(source, from, pattern, buffer, WorkBufferSize, &control);
+                    },
+                    std::max<std::int64_t>(rest - (from - offset), 0));
+                break;
+            }
+            case SearchStep::Before:
+                result = runScan(
+                    [&](SearchSource& source, char* buffer, SearchControl& control) {
+                        return findLast(source, offset, pattern, buffer, WorkBufferSize, &control);
+                    },
+                    offset);
+                break;
+        }
+        if (!result) {
+            return;
+        }
+        hit = *result;
+    }
+    moveRegionToHit(hit);
+}
+
+void RegionEngine::countOccurrencesOf(const SearchQuery& query) {
+    RegionState& s = m_state;
+    const SearchTarget target = searchTargetFor(query.text, m_searchOptions, query.encoding);
+    if (!target.refusal.empty()) {
+        m_window.showMessage(target.refusal);
+        return;
+    }
+    FollowSource();
+    if (!s.FileOpened) {
+        return;
+    }
+    const std::int64_t mark = s.RegionOffset;
+    OccurrenceCount count;
+    std::string text;
+    if (target.pattern) {
+        const SearchPattern& pattern = *target.pattern;
+        const std::optional<std::int64_t> result = runScan(
+            [&](SearchSource& source, char* buffer, SearchControl& control) {
+                return countOccurrences(source, mark, pattern, buffer, WorkBufferSize, count,
+                                        &control);
+            },
+            s.SourceSize);
+        if (!result) {
+            return;
+        }
+        text = *result < 0 ? messages::ReadError : messages::occurrenceCountText(count);
+    } else {
+        text = messages::occurrenceCountText(count);
+    }
+    // Asked for, the count shows even over a notice that the file's name is gone, which comes
+    // back once the count's text goes.
+    m_countStatus = text;
+    m_countedAt = mark;
+    setStatus(text);
+}
+
+void RegionEngine::setSearchOptions(const SearchOptions& options) {
+    m_searchOptions = options;
+    const std::string shown = messages::searchModeText(options);
+    if (shown != m_searchModeShown) {
+        m_searchModeShown = shown;
+        m_window.setText(WindowPort::Text::SearchModeLabel, shown);
+    }
+}
+
+std::optional<std::int64_t> RegionEngine::runScan(const SourceScan& scan, std::int64_t bytes) {
+    RegionState& s = m_state;
+    BusyCursor busy(m_window);
+    const std::unique_ptr<SearchSource> source = m_searchSource(s.SourceHandle);
+    char* const buffer = s.WorkBuffer.get();
+    std::optional<std::int64_t> result;
+    {
+        ScopedFlag running(m_searchRunning);
+        result = m_window.runSearch(
+            [&](SearchControl& control) { return scan(*source, buffer, control); }, bytes);
+    }
+    // A cancelled search changes nothing and says nothing.
+    if (!result || *result == SearchCancelled) {
+        return std::nullopt;
+    }
+    return result;
+}
+
+void RegionEngine::moveRegionToHit(std::int64_t hit) {
+    RegionState& s = m_state;
     // The fields cover the file as it was last measured. An occurrence in bytes added to it
     // since then lies where the offset field cannot go, so the region could not be moved there.
     if (hit < 0 || hit >= s.SourceSize) {
@@ -288,6 +416,17 @@ void RegionEngine::SearchBtnClick(const std::optional<std::string>& text) {
         s.RegionSize = rest;
     }
     m_offsetEdit.setValue(s.RegionOffset);
+}
+
+void RegionEngine::forgetCount() {
+    if (m_countStatus.empty()) {
+        return;
+    }
+    const bool shown = m_status == m_countStatus;
+    m_countStatus.clear();
+    if (shown) {
+        setStatus(restingStatus());
+    }
 }
 
 void RegionEngine::SaveBtnClick() {

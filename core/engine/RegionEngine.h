@@ -2,11 +2,13 @@
 
 #include "engine/FileNameFieldModel.h"
 #include "engine/RegionState.h"
+#include "engine/SearchMode.h"
 #include "engine/SpinFieldModel.h"
 #include "engine/WindowPort.h"
 #include "files/BackgroundCloser.h"
 #include "files/FileIo.h"
 #include "search/SearchSource.h"
+#include "text/TextEncoding.h"
 
 #include <functional>
 #include <memory>
@@ -14,6 +16,12 @@
 #include <string>
 
 namespace tarvel {
+
+// The search field's text as typed, and the view's encoding, in which a text is looked for.
+struct SearchQuery {
+    std::u32string text;
+    TextEncoding encoding = TextEncoding::Windows1251;
+};
 
 // The region handlers of the window and the state they share. The three fields are models that
 // the window's widgets render; writing a field from here runs that field's handler, nested, as
@@ -47,6 +55,22 @@ public:
     // `text` is the search field's text in the view's code page, or nothing when it holds a
     // character that code page cannot show (such a text occurs nowhere).
     void SearchBtnClick(const std::optional<std::string>& text);
+    // The button in the search's mode: in the default mode the search above, of the text's
+    // bytes; in the others the first occurrence at or after the region's offset.
+    void SearchBtnClick(const SearchQuery& query);
+    // The first occurrence that starts after the region's offset (F3), and the last one that
+    // starts before it (Shift+F3). Each moves the region as the button does, or says that there
+    // is none and changes nothing.
+    void findNext(const SearchQuery& query);
+    void findPrevious(const SearchQuery& query);
+    // Counts every place in the whole file where the text starts, overlapping ones too, and says
+    // in the status bar how many there are and which of them the region starts at, until the
+    // region's offset next changes.
+    void countOccurrencesOf(const SearchQuery& query);
+
+    const SearchOptions& searchOptions() const { return m_searchOptions; }
+    // Sets the mode and the case flag; the window shows a mode other than the default.
+    void setSearchOptions(const SearchOptions& options);
     void SaveBtnClick();
 
     // Brings the window up to date with the open file as it now is on disk. A new size is taken
@@ -74,6 +98,21 @@ public:
     }
 
 private:
+    enum class SearchStep { AtOffset, After, Before };
+    // A scan of the source through the work buffer, as runSearch runs it.
+    using SourceScan =
+        std::function<std::int64_t(SearchSource& source, char* buffer, SearchControl& control)>;
+
+    void findInMode(const SearchQuery& query, SearchStep step);
+    // Runs `scan` under the busy cursor, through the window (progress and cancel); `bytes` is how
+    // many it goes through. Nothing when the user cancelled it.
+    std::optional<std::int64_t> runScan(const SourceScan& scan, std::int64_t bytes);
+    // Moves the region to start at `hit`, through the offset field, or says that nothing was
+    // found when `hit` is none or lies past the file as last measured.
+    void moveRegionToHit(std::int64_t hit);
+    // The count's text leaves the status bar once it no longer holds.
+    void forgetCount();
+
     // The part of an open that follows the size query: the size texts, the offset's pull-back
     // and range, then the one refresh. Runs with FileOpened false until that refresh, so the
     // nested handlers show nothing. An error part-way abandons the open without a word.
@@ -99,6 +138,12 @@ private:
     fileio::FileInfo m_sourceInfo;
     bool m_sourceGone = false;
     std::string m_status;
+    // The last count's text while the region still starts where it was counted from.
+    std::string m_countStatus;
+    std::int64_t m_countedAt = -1;
+
+    SearchOptions m_searchOptions;
+    std::string m_searchModeShown;
 
     std::unique_ptr<BackgroundCloser> m_closer = std::make_unique<BackgroundCloser>();
 

@@ -78,6 +78,21 @@ std::string saveReason(int error) {
 
 }  // namespace
 
+std::string searchModeText(const SearchOptions& options) {
+    if (options.mode == SearchMode::Hex) {
+        return HexModeShown;
+    }
+    return options.matchCase ? std::string() : EitherCaseShown;
+}
+
+std::string occurrenceCountText(const OccurrenceCount& count) {
+    if (count.atMark) {
+        return "Вхождение " + std::to_string(count.before + 1) + " из " +
+               std::to_string(count.total);
+    }
+    return "Вхождений: " + std::to_string(count.total);
+}
+
 std::string openFailureText(fileio::OpenFailure failure, int error) {
     using fileio::OpenFailure;
     switch (failure) {

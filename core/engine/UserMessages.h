@@ -1,7 +1,9 @@
 #pragma once
 
+#include "engine/SearchMode.h"
 #include "files/FileIo.h"
 #include "files/RegionSaver.h"
+#include "search/PatternSearch.h"
 
 #include <string>
 
@@ -11,6 +13,7 @@ namespace tarvel::messages {
 
 inline const std::string EnterSearchText = "Введите строку для поиска !";
 inline const std::string TextNotFound = "Строка не найдена !";
+inline const std::string InvalidHexText = "Неверная строка байтов !";
 inline const std::string CouldNotSave = "Не удалось сохранить файл !";
 // Wherever memory runs out: the work buffer at the start, any handler, opening a file.
 inline const std::string OutOfMemory = "Не хватает оперативной памяти !";
@@ -39,6 +42,15 @@ inline const std::string NameTooLong = "Слишком длинное имя ф�
 inline const std::string TooManyOpenFiles = "Открыто слишком много файлов";
 inline const std::string DeviceUnavailable = "Устройство недоступно";
 inline const std::string NetworkDriveUnavailable = "Сетевой диск недоступен";
+
+// The search's mode, in the status bar's own part at its right end: empty for the default.
+inline const std::string HexModeShown = "Байты";
+inline const std::string EitherCaseShown = "Без учёта регистра";
+std::string searchModeText(const SearchOptions& options);
+
+// How many times the search text occurs in the file, for the status bar: "Вхождение 3 из 17"
+// when the region starts at an occurrence, "Вхождений: 17" otherwise.
+std::string occurrenceCountText(const OccurrenceCount& count);
 
 // Why a name does not open, for the status bar: empty when it opens or names nothing at all.
 std::string openFailureText(fileio::OpenFailure failure, int error);

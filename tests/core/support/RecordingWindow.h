@@ -118,10 +118,12 @@ private:
                 return "SizeLabel";
             case Text::StatusBar1:
                 return "StatusBar1";
+            case Text::SearchModeLabel:
+                return "SearchModeLabel";
         }
         return "?";
     }
-    std::string texts[5];
+    std::string texts[6];
 };
 
 }  // namespace tarvel::test

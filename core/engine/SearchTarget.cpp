@@ -1,0 +1,59 @@
+#include "engine/SearchTarget.h"
+
+#include "engine/UserMessages.h"
+#include "text/TextDecoder.h"
+
+namespace tarvel {
+
+namespace {
+
+SearchTarget refused(const std::string& message) {
+    SearchTarget target;
+    target.refusal = message;
+    return target;
+}
+
+SearchTarget hexTarget(std::u32string_view text) {
+    // Hexadecimal digits, blanks and "?" are all ASCII: any other character makes the text no
+    // sequence of bytes.
+    std::string ascii;
+    ascii.reserve(text.size());
+    for (const char32_t c : text) {
+        if (c >= 0x80) {
+            return refused(messages::InvalidHexText);
+        }
+        ascii += static_cast<char>(c);
+    }
+    std::optional<SearchPattern> pattern = SearchPattern::fromHex(ascii);
+    if (!pattern) {
+        return refused(messages::InvalidHexText);
+    }
+    if (pattern->empty()) {
+        return refused(messages::EnterSearchText);
+    }
+    SearchTarget target;
+    target.pattern = std::move(pattern);
+    return target;
+}
+
+}  // namespace
+
+SearchTarget searchTargetFor(std::u32string_view text, const SearchOptions& options,
+                             TextEncoding encoding) {
+    if (options.mode == SearchMode::Hex) {
+        return hexTarget(text);
+    }
+    if (text.empty()) {
+        return refused(messages::EnterSearchText);
+    }
+    SearchTarget target;
+    const std::optional<std::string> bytes = TextDecoder(encoding).encode(text);
+    if (!bytes || bytes->find('\0') != std::string::npos) {
+        return target;
+    }
+    target.pattern = options.matchCase ? SearchPattern::exactText(*bytes)
+                                       : SearchPattern::eitherCase(*bytes, encoding);
+    return target;
+}
+
+}  // namespace tarvel
