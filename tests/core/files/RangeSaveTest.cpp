@@ -151,7 +151,7 @@ TEST_F(RangeSave, WhereTheKernelCannotCopyReadsAndWritesGiveTheSameBytes) {
                 return 2;
             }
             return !holes || test::allocatedBytes(target) <= dataIn(offset, size) + 64 * 1024 ? 0
-                                                                                               : 3;
+                                                                                              : 3;
         });
         if (status == test::FaultsUnavailable) {
             GTEST_SKIP() << "the system calls cannot be made to fail here";
@@ -321,8 +321,8 @@ TEST_F(RangeSave, ACancelLeavesTheTargetAsItWasAndNothingBeside) {
                     control.cancelRequested = true;
                 });
             }
-            const SaveResult saved = save(source, 0, whileRunning ? 64 * MiB : size, target,
-                                          &control);
+            const SaveResult saved =
+                save(source, 0, whileRunning ? 64 * MiB : size, target, &control);
             if (watcher.joinable()) {
                 watcher.join();
             }
