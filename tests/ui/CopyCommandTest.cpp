@@ -237,7 +237,7 @@ TEST_F(CopyCommand, SaysWhyNotAndLeavesTheTargetAsItWas) {
                     outcome.err.contains(row.err) &&
                     outcome.err.count(QLatin1Char('\n')) == (row.status == 2 ? 2 : 1))
             << outcome.err.toStdString();
-        EXPECT_EQ(read(file("old")), "the old target");
+        EXPECT_TRUE(read(file("old")) == "the old target") << "the old target changed";
         EXPECT_EQ(entries(), before) << "a file was left";
     }
 }
@@ -301,7 +301,7 @@ TEST_F(CopyCommand, AnInterruptCancelsAndLeavesTheOldTarget) {
     EXPECT_EQ(QString::fromUtf8(program.readAllStandardError()),
               QString::fromUtf8("tarvel: ") + arg(file("old")) +
                   QStringLiteral(": Сохранение отменено\n"));
-    EXPECT_EQ(read(file("old")), "the old target");
+    EXPECT_TRUE(read(file("old")) == "the old target") << "the old target changed";
     EXPECT_EQ(entries(), before);
 }
 
