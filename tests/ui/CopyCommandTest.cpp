@@ -274,8 +274,8 @@ TEST_F(CopyCommand, WritesLinksAsTheSaveDoes) {
 }
 
 // An interrupt while the copy runs cancels it: the old target stays and nothing is left beside
-// it. The interrupt is sent once the new file, without a name yet, is open, long before the copy
-// of a range of 256 MiB can end.
+// it. The interrupt is sent once the new file is open, long before the copy of a range of
+// 256 MiB can end.
 TEST_F(CopyCommand, AnInterruptCancelsAndLeavesTheOldTarget) {
     ASSERT_TRUE(test::writeSparseFile(file("long"), 256 * MiB, {{0, 256 * MiB}}));
     write(file("old"), "the old target");
@@ -290,7 +290,9 @@ TEST_F(CopyCommand, AnInterruptCancelsAndLeavesTheOldTarget) {
         std::error_code ignored;
         for (const auto& entry : std::filesystem::directory_iterator(fds, ignored)) {
             const std::string target = std::filesystem::read_symlink(entry.path(), ignored);
-            writing = writing || target.find("(deleted)") != std::string::npos;
+            // Without a name, or, where the file system makes none such, under a temporary one.
+            writing = writing || target.find("(deleted)") != std::string::npos ||
+                      target.find("/.tarvel-") != std::string::npos;
         }
     }
     ASSERT_TRUE(writing) << "no new file was opened";
