@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "ByteCount.h"
+
 #include "files/FileIo.h"
 #include "files/PathName.h"
 
@@ -30,13 +32,57 @@ QString readable(const QString& latin1) {
 CommandLine::CommandLine(const QByteArrayList& arguments)
     : m_help(m_parser.addHelpOption()),
       m_version(m_parser.addVersionOption()),
+      m_offsetOption(QStringLiteral("offset"),
+                     QStringLiteral("Начало области, байт: десятичное число или 0x и "
+                                    "шестнадцатеричное, можно с K, M, G или T (1024, 1024², …). "
+                                    "Без --output окно откроется на этой области."),
+                     QStringLiteral("N")),
+      m_sizeOption(QStringLiteral("size"),
+                   QStringLiteral("Длина области, байт, так же; с --output без неё область "
+                                  "идёт до конца файла."),
+                   QStringLiteral("N")),
+      m_outputOption(QStringLiteral("output"),
+                     QStringLiteral("Записать область ФАЙЛА в файл ВЫХОД и выйти, без окна и "
+                                    "без дисплея."),
+                     QStringLiteral("ВЫХОД")),
       m_folder(fileio::currentFolder()) {
     m_parser.setApplicationDescription(
-        QStringLiteral("Просмотр любого файла и сохранение его области."));
+        QStringLiteral("Просмотр любого файла и сохранение его области.\n") + copyUsageText());
     m_parser.addPositionalArgument(QStringLiteral("ФАЙЛ"),
                                    QStringLiteral("Файл, который открыть вместо прежнего."),
                                    QStringLiteral("[ФАЙЛ]"));
+    m_parser.addOption(m_offsetOption);
+    m_parser.addOption(m_sizeOption);
+    m_parser.addOption(m_outputOption);
     m_parser.parse(asLatin1(arguments));
+    readRegion();
+}
+
+void CommandLine::readRegion() {
+    const auto number = [this](const QCommandLineOption& option, std::optional<std::int64_t>& to) {
+        if (!m_parser.isSet(option) || !m_usageError.isEmpty()) {
+            return;
+        }
+        const QString text = m_parser.value(option);
+        to = parseByteCount(text.toLatin1().toStdString());
+        if (!to) {
+            m_usageError = QStringLiteral("Неверное число «%1» для --%2.")
+                               .arg(readable(text), option.names().first());
+        }
+    };
+    number(m_offsetOption, m_offset);
+    number(m_sizeOption, m_size);
+    if (!copyWanted() || !m_usageError.isEmpty()) {
+        return;
+    }
+    const QStringList names = m_parser.positionalArguments();
+    if (m_parser.value(m_outputOption).isEmpty()) {
+        m_usageError = QStringLiteral("Пустое имя файла для --output.");
+    } else if (names.isEmpty()) {
+        m_usageError = QStringLiteral("Не указан ФАЙЛ, из которого сохранить область.");
+    } else if (names.size() > 1) {
+        m_usageError = QStringLiteral("Лишний аргумент «%1».").arg(readable(names[1]));
+    }
 }
 
 bool CommandLine::helpWanted() const {
@@ -51,8 +97,19 @@ bool CommandLine::versionWanted() const {
     return m_parser.isSet(m_version);
 }
 
+bool CommandLine::copyWanted() const {
+    return m_parser.isSet(m_outputOption);
+}
+
+std::string CommandLine::output() const {
+    return m_parser.value(m_outputOption).toLatin1().toStdString();
+}
+
 QString CommandLine::error() const {
     QString text = m_parser.errorText();
+    if (text.isEmpty()) {
+        return m_usageError;
+    }
     for (const QString& name : m_parser.unknownOptionNames()) {
         text.replace(name, readable(name));
     }
@@ -83,6 +140,10 @@ QString CommandLine::versionText() {
                           "Copyright (c) 2026 Tarvel developers\n"
                           "Лицензия MIT: можно использовать, изменять и распространять свободно; "
                           "без каких-либо гарантий.\n");
+}
+
+QString CommandLine::copyUsageText() {
+    return QStringLiteral("Использование: tarvel [--offset N] [--size N] --output ВЫХОД ФАЙЛ");
 }
 
 QString CommandLine::noDisplayText() {

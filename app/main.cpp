@@ -1,11 +1,13 @@
 // Reads the command line, then starts the one window and runs the message loop until it closes.
 // --help and --version are answered before any window system is touched, so they work without a
-// display; everything else waits for QApplication, which takes Qt's own options (-style, ...)
-// out of argv first. --help-all lists those options, so it waits for QApplication too. Where
-// nothing names a display, that QApplication runs on the offscreen platform only to read the
-// command line, and the program then says that there is no display.
+// display, and so is --output, which writes a range and ends without any window; everything else
+// waits for QApplication, which takes Qt's own options (-style, ...) out of argv first. --help-all
+// lists those options, so it waits for QApplication too. Where nothing names a display, that
+// QApplication runs on the offscreen platform only to read the command line, and the program then
+// says that there is no display.
 #include "AppIcon.h"
 #include "CommandLine.h"
+#include "CopyCommand.h"
 #include "DisplayCheck.h"
 #include "RussianForQt.h"
 #include "TForm1.h"
@@ -39,6 +41,20 @@ int answerWithText(int argc, char** argv) {
     return 0;
 }
 
+// Writes the range that the command line names. Only the core application, for the parser's
+// Russian texts: nothing here needs a display.
+int copyWithoutWindow(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    tarvel::useRussianForQt(app);
+    const tarvel::CommandLine line(argumentsOf(argc, argv));
+    if (!line.error().isEmpty()) {
+        print(stderr, QStringLiteral("tarvel: %1\n%2\n")
+                          .arg(line.error(), tarvel::CommandLine::copyUsageText()));
+        return 2;
+    }
+    return tarvel::runCopyCommand(line);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -46,6 +62,9 @@ int main(int argc, char** argv) {
         const tarvel::CommandLine line(argumentsOf(argc, argv));
         if (line.helpWanted() || line.versionWanted()) {
             return answerWithText(argc, argv);
+        }
+        if (line.copyWanted()) {
+            return copyWithoutWindow(argc, argv);
         }
     }
 
@@ -87,5 +106,6 @@ int main(int argc, char** argv) {
     if (const auto file = line.file()) {
         form.openFromCommandLine(*file);
     }
+    form.placeRegionFromCommandLine(line.offset(), line.size());
     return QApplication::exec();
 }

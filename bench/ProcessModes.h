@@ -21,6 +21,7 @@ struct ProcessMode {
 // The modes of tarvel-bench, which does not load Qt.
 int runSearchMode(const std::vector<std::string>& args);
 int runSaveMode(const std::vector<std::string>& args);
+int runCopyRangeMode(const std::vector<std::string>& args);
 int runPreadMode(const std::vector<std::string>& args);
 
 // The modes of tarvel-bench-gui, which show a window offscreen.

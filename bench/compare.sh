@@ -11,6 +11,10 @@
 #   search-latency  the window's event loop while it searches 1 GiB: longest wait between turns
 #   save      tarvel-bench save      vs  dd skip/count in bytes, conv=fdatasync (a 10,000,000-byte
 #                                        region; both wait until the bytes are on the disk)
+#   copy-range tarvel-bench copy-range vs dd skip/count in bytes: a 4 GiB range of a cached file
+#             (conv=fdatasync), a 10,000,000-byte selection (conv=fdatasync), and a 16 GiB range
+#             of a 64 GiB sparse file holding 100 MB of data at random places (conv=sparse; its
+#             time and the space the copy takes, by du)
 #   memory    tarvel-bench memory    vs  tarvel-bench memory-nofile (peak resident set, VmHWM),
 #                                        for short text lines and for a region of line breaks
 #   start-up  tarvel-bench startup   vs  tarvel-bench startup-bare (whole process, to first paint)
@@ -204,6 +208,58 @@ read -r t p < <(compare_medians "$bench" save "$save_file" "$save_offset" "$save
     skip="$save_offset" count="$save_size" conv=fdatasync status=none)
 ratio_row "save 10,000,000 bytes vs dd" "$t" "$p" 1.2
 
+echo "range copies (4 GiB files; a few minutes) ..." >&2
+read -r t p < <(compare_medians "$bench" copy-range "$save_file" "$save_offset" "$save_size" \
+    "$work/tarvel.out" -- \
+    dd if="$save_file" of="$work/dd.out" bs=1M iflag=skip_bytes,count_bytes \
+    skip="$save_offset" count="$save_size" conv=fdatasync status=none)
+ratio_row "selection 10,000,000 bytes vs dd" "$t" "$p" 1.2
+rm -f "$work/tarvel.out" "$work/dd.out" "$save_file"
+
+range_file="$work/range.bin"
+range_offset=12345
+range_size=$((4 * 1024 * 1024 * 1024))
+head -c $((range_offset + range_size + 1024 * 1024)) /dev/urandom >"$range_file"
+cat "$range_file" >/dev/null
+written=$(result_of "$bench" copy-range "$range_file" "$range_offset" "$range_size" "$work/tarvel.out")
+if [[ "$written" != "$range_size" ]]; then
+    echo "copy-range wrote $written bytes of $range_size" >&2
+    exit 1
+fi
+saved_reps=$reps
+reps=3
+read -r t p < <(compare_medians "$bench" copy-range "$range_file" "$range_offset" "$range_size" \
+    "$work/tarvel.out" -- \
+    dd if="$range_file" of="$work/dd.out" bs=1M iflag=skip_bytes,count_bytes \
+    skip="$range_offset" count="$range_size" conv=fdatasync status=none)
+ratio_row "range 4 GiB, cached, vs dd" "$t" "$p" 1.0
+cmp -s "$work/tarvel.out" "$work/dd.out" || { echo "copy-range bytes differ from dd's" >&2; exit 1; }
+rm -f "$range_file" "$work/tarvel.out" "$work/dd.out"
+
+# 100 pieces of 1,000,000 bytes at random places of 64 GiB; the range is the second quarter.
+sparse_file="$work/sparse.bin"
+truncate -s 64G "$sparse_file"
+for ((i = 0; i < 100; i++)); do
+    head -c 1000000 /dev/urandom |
+        dd of="$sparse_file" bs=1M seek=$(((RANDOM * 32768 + RANDOM) % (64 * 1024 - 1))) \
+            conv=notrunc status=none
+done
+sparse_offset=$((16 * 1024 * 1024 * 1024))
+sparse_size=$((16 * 1024 * 1024 * 1024))
+read -r t p < <(compare_medians "$bench" copy-range "$sparse_file" "$sparse_offset" \
+    "$sparse_size" "$work/tarvel.out" -- \
+    dd if="$sparse_file" of="$work/dd.out" bs=1M iflag=skip_bytes,count_bytes \
+    skip="$sparse_offset" count="$sparse_size" conv=sparse status=none)
+reps=$saved_reps
+row "range 16 GiB of a sparse 64 GiB vs dd" "$(ms "$t")" "$(ms "$p")" \
+    "$(awk -v t="$t" -v p="$p" 'BEGIN { printf "%.0fx faster", p / t }')" "< 1000 ms" \
+    "$(awk -v t="$t" 'BEGIN { print (t < 1000) ? "ok" : "MISSED" }')"
+used=$(du -k "$work/tarvel.out" | cut -f1)
+row "  space it takes (du) vs all the data" "$((used / 1024)) MiB" "95 MiB" "" "<= 100 MB" \
+    "$(awk -v u="$used" 'BEGIN { print (u * 1024 <= 100000000) ? "ok" : "MISSED" }')"
+cmp -s "$work/tarvel.out" "$work/dd.out" || { echo "copy-range bytes differ from dd's" >&2; exit 1; }
+rm -f "$sparse_file" "$work/tarvel.out" "$work/dd.out"
+
 echo "peak memory ..." >&2
 # A region of short text lines, and one made only of line breaks (the most lines a region holds).
 breaks_file="$work/breaks.txt"
@@ -261,7 +317,7 @@ row "offset step, 3 refreshes of ~10 MB" "$step ms" "" \
     "$(awk -v s="$step" 'BEGIN { print (s < 100) ? "ok" : "MISSED" }')"
 
 # The search matrix makes its own files; these are no longer needed.
-rm -f "$search_file" "$save_file" "$lines_file" "$flat_file" "$russian_file"
+rm -f "$search_file" "$lines_file" "$flat_file" "$russian_file"
 echo "search matrix (about five minutes) ..." >&2
 "$(dirname "$0")/search-matrix.sh" "$1" 5 >"$work/matrix.txt"
 echo "search modes (about five minutes) ..." >&2

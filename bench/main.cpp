@@ -19,6 +19,7 @@ using tarvel::bench::ProcessMode;
 const ProcessMode Modes[] = {
     {"search", "FILE TEXT [ENCODING]", tarvel::bench::runSearchMode},
     {"save", "FILE OFFSET SIZE OUT", tarvel::bench::runSaveMode},
+    {"copy-range", "FILE OFFSET SIZE OUT", tarvel::bench::runCopyRangeMode},
     {"pread", "FILE OFFSET SIZE", tarvel::bench::runPreadMode},
 };
 

@@ -291,6 +291,27 @@ void TForm1::openFromCommandLine(const std::string& name) {
     guard([this, &name] { m_engine.fileName().userEdit(name); });
 }
 
+void TForm1::placeRegionFromCommandLine(std::optional<std::int64_t> offset,
+                                        std::optional<std::int64_t> size) {
+    guard([&] {
+        const auto type = [](SpinFieldModel& field, std::int64_t value) {
+            field.userEdit(std::to_string(value));
+            field.leave();
+        };
+        if (offset) {
+            type(m_engine.offsetEdit(), *offset);
+        }
+        if (size) {
+            type(m_engine.sizeEdit(), *size);
+        }
+        // The offset is pulled back to leave room for the old size; once the new size has made
+        // room, it goes in again, as a user would type it again.
+        if (offset && size && m_engine.offsetEdit().value() != *offset) {
+            type(m_engine.offsetEdit(), *offset);
+        }
+    });
+}
+
 void TForm1::SaveBtnClick() {
     m_engine.SaveBtnClick();
 }

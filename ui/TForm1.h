@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,10 @@ public:
     // file-name field. Called once the window has been shown, so that the name wins over the
     // stored one while the stored offset and size, restored by then, apply to it.
     void openFromCommandLine(const std::string& name);
+    // Types the region named on the command line into the offset and size fields, after the
+    // file has opened, so that their pull-backs apply and it wins over the stored region.
+    void placeRegionFromCommandLine(std::optional<std::int64_t> offset,
+                                    std::optional<std::int64_t> size);
 
     // The components, under the names the program's handlers use.
     QLabel* Label1;

@@ -131,6 +131,8 @@ std::string saveFailureText(SaveFailure failure, int error) {
             return ReadError;
         case SaveFailure::SystemError:
             return saveReason(error);
+        case SaveFailure::Cancelled:
+            return SaveCancelled;
     }
     return {};
 }

@@ -34,6 +34,7 @@ inline const std::string NoWritePermission = "Нет прав на запись 
 inline const std::string ReadOnlyDisk = "Диск только для чтения";
 inline const std::string FileTooLarge = "Файл слишком велик";
 inline const std::string WriteError = "Ошибка записи на диск";
+inline const std::string SaveCancelled = "Сохранение отменено";
 
 // The system's reasons that stand for an open and a save alike.
 inline const std::string ReadError = "Ошибка чтения с диска";

@@ -197,6 +197,17 @@ std::optional<std::int64_t> nextHole(int handle, std::int64_t offset) {
     return hole;
 }
 
+std::int64_t copyInKernel(int source, std::int64_t sourceOffset, int target,
+                          std::int64_t targetOffset, std::int64_t count) {
+    loff_t from = sourceOffset;
+    loff_t to = targetOffset;
+    ssize_t copied = 0;
+    do {
+        copied = ::copy_file_range(source, &from, target, &to, static_cast<std::size_t>(count), 0);
+    } while (copied < 0 && errno == EINTR);
+    return copied;
+}
+
 std::int64_t writeAll(int handle, const char* buffer, std::int64_t count) {
     std::int64_t done = 0;
     while (done < count) {

@@ -93,6 +93,13 @@ std::int64_t readAt(int handle, std::int64_t offset, char* buffer, std::int64_t 
 std::int64_t nextData(int handle, std::int64_t offset);
 std::optional<std::int64_t> nextHole(int handle, std::int64_t offset);
 
+// Copies up to `count` bytes from `source` at `sourceOffset` to `target` at `targetOffset` inside
+// the kernel (copy_file_range): the bytes never reach this process, and a file system that can
+// shares them instead of copying. Returns the number copied (0 at the source's end), or -1 with
+// errno set; EXDEV, EINVAL, ENOSYS and EOPNOTSUPP among others say that it cannot here.
+std::int64_t copyInKernel(int source, std::int64_t sourceOffset, int target,
+                          std::int64_t targetOffset, std::int64_t count);
+
 // Writes all `count` bytes; returns the number written, which is short only on failure.
 std::int64_t writeAll(int handle, const char* buffer, std::int64_t count);
 

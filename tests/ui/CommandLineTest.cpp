@@ -218,6 +218,49 @@ TEST_F(CommandLine, NameOpensAsATypedNameWould) {
     }
 }
 
+// --offset and --size without --output are typed into the two fields once the file has opened:
+// they win over the stored region, and the fields' pull-backs apply as to typed numbers. The
+// offset goes in again once the size has made room for it.
+TEST_F(CommandLine, RegionNumbersAreTypedIntoTheFieldsOverTheStoredRegion) {
+    const QString given = writeFile(QStringLiteral("given.bin"), letters(10000));
+    const struct {
+        const char* what;
+        QByteArrayList numbers;
+        const char* offset;
+        const char* size;
+    } rows[] = {
+        {"both", {"--offset", "0x1F40", "--size", "2K"}, "8000", "2000"},
+        {"past the stored size's room", {"--offset", "9900", "--size", "100"}, "9900", "100"},
+        {"an offset past the end is pulled back",
+         {"--offset", "20000", "--size", "100"},
+         "9900",
+         "100"},
+        {"a size past the end is cut to the rest",
+         {"--offset", "9000", "--size", "5000"},
+         "9000",
+         "1000"},
+        {"the offset alone keeps the stored size", {"--offset", "100"}, "100", "500"},
+        {"the size alone keeps the stored offset", {"--size", "1K"}, "3000", "1024"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        writeSettings(stored(given, 3000, 500));
+        const tarvel::CommandLine line(QByteArrayList{"tarvel"} + row.numbers +
+                                       QByteArrayList{QFile::encodeName(given)});
+        ASSERT_TRUE(line.error().isEmpty()) << line.error().toStdString();
+        ASSERT_FALSE(line.copyWanted());
+        auto w = makeWindow();
+        w->show();
+        w->openFromCommandLine(*line.file());
+        w->placeRegionFromCommandLine(line.offset(), line.size());
+        EXPECT_EQ(offsetText(*w), QLatin1String(row.offset));
+        EXPECT_EQ(sizeText(*w), QLatin1String(row.size));
+        EXPECT_EQ(shown(*w),
+                  letters(10000).mid(QByteArray(row.offset).toInt(), QByteArray(row.size).toInt()));
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    }
+}
+
 // Started from a terminal in the file's folder with the name alone, the program stores the whole
 // name: the next start, from anywhere, reopens the file. A name typed into the field stays as
 // typed.

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+namespace tarvel {
+
+// Shared between a range copy that runs on a worker thread and whoever watches it: the watcher
+// asks it to stop, the copy tells how far it has gone.
+struct CopyControl {
+    // Set by the watcher; the copy stops before its next block and gives SaveFailure::Cancelled.
+    std::atomic<bool> cancelRequested{false};
+    // Bytes of the range dealt with so far (skipped holes count as dealt with).
+    std::atomic<std::int64_t> copied{0};
+};
+
+}  // namespace tarvel

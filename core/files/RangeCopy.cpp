@@ -1,0 +1,177 @@
+#include "files/RangeCopy.h"
+
+#include "files/FileIo.h"
+
+#include <cerrno>
+
+#include <algorithm>
+#include <memory>
+#include <new>
+
+namespace tarvel {
+
+namespace {
+
+// The kernel's ways of saying that it cannot copy between these two files (another file system
+// on an older kernel, a file system without the call, a kernel without it); reads and writes can.
+bool kernelCannotCopy(int error) {
+    switch (error) {
+        case EXDEV:
+        case EINVAL:
+        case ENOSYS:
+        case EOPNOTSUPP:
+        case EBADF:
+        case ETXTBSY:
+            return true;
+        default:
+            return false;
+    }
+}
+
+SaveResult readFailure(int error) {
+    return {SaveFailure::ReadFailed, error};
+}
+
+// Moves blocks of bytes between the two files, in the kernel until it says it cannot, then
+// through a buffer of one block, made only then.
+class BlockMover {
+public:
+    BlockMover(int source, int target) : m_source(source), m_target(target) {}
+
+    SaveResult move(std::int64_t from, std::int64_t to, std::int64_t count) {
+        while (count > 0) {
+            const std::int64_t moved =
+                m_inKernel ? moveInKernel(from, to, count) : moveThroughBuffer(from, to, count);
+            if (moved < 0) {
+                return m_failure;
+            }
+            from += moved;
+            to += moved;
+            count -= moved;
+        }
+        return {};
+    }
+
+private:
+    std::int64_t moveInKernel(std::int64_t from, std::int64_t to, std::int64_t count) {
+        const std::int64_t copied = fileio::copyInKernel(m_source, from, m_target, to, count);
+        // Nothing copied before the range's end: the source ended, or its file system copies
+        // nothing this way (as some special ones do); a read tells which.
+        if (copied == 0 || (copied < 0 && kernelCannotCopy(errno))) {
+            m_inKernel = false;
+            return 0;
+        }
+        if (copied < 0) {
+            m_failure = {SaveFailure::SystemError, errno};
+        }
+        return copied;
+    }
+
+    std::int64_t moveThroughBuffer(std::int64_t from, std::int64_t to, std::int64_t count) {
+        if (!m_buffer) {
+            m_buffer.reset(new (std::nothrow) char[CopyBlockBytes]);
+            if (!m_buffer) {
+                m_failure = {SaveFailure::SystemError, ENOMEM};
+                return -1;
+            }
+        }
+        const std::int64_t got =
+            fileio::readAt(m_source, from, m_buffer.get(), std::min(count, CopyBlockBytes));
+        if (got <= 0) {
+            m_failure = readFailure(got < 0 ? errno : ENODATA);
+            return -1;
+        }
+        if (!fileio::writeAllAt(m_target, to, m_buffer.get(), got)) {
+            m_failure = {SaveFailure::SystemError, errno};
+            return -1;
+        }
+        return got;
+    }
+
+    int m_source;
+    int m_target;
+    bool m_inKernel = true;
+    std::unique_ptr<char[]> m_buffer;
+    SaveResult m_failure;
+};
+
+// Where the data of the source lies, one stretch at a time, found by SEEK_DATA and SEEK_HOLE
+// only when the copy leaves the stretch it knows.
+class DataStretches {
+public:
+    DataStretches(int source, std::int64_t base, std::int64_t count)
+        : m_source(source), m_base(base), m_count(count) {}
+
+    // From `at` (relative to the range), the next place that holds data, or the range's end.
+    std::int64_t nextData(std::int64_t at) {
+        if (at < m_dataEnd) {
+            return at;
+        }
+        const std::int64_t data =
+            std::clamp(fileio::nextData(m_source, m_base + at) - m_base, at, m_count);
+        if (data == m_count) {
+            return data;
+        }
+        const auto hole = fileio::nextHole(m_source, m_base + data);
+        // Unknown holes, or none before the end: the rest is data.
+        m_dataEnd = hole && *hole - m_base > data ? std::min(*hole - m_base, m_count) : m_count;
+        return data;
+    }
+    // The end of the stretch of data that nextData last found.
+    std::int64_t dataEnd() const { return m_dataEnd; }
+
+private:
+    int m_source;
+    std::int64_t m_base;
+    std::int64_t m_count;
+    std::int64_t m_dataEnd = 0;
+};
+
+}  // namespace
+
+SaveResult copyRange(int source, std::int64_t sourceOffset, int target, std::int64_t targetOffset,
+                     std::int64_t count, TargetArea area, CopyControl* control) {
+    const bool fresh = area == TargetArea::Fresh;
+    BlockMover mover(source, target);
+    DataStretches stretches(source, sourceOffset, count);
+    std::int64_t done = 0;
+    while (done < count) {
+        if (fresh && control && control->cancelRequested.load(std::memory_order_relaxed)) {
+            return {SaveFailure::Cancelled, 0};
+        }
+        std::int64_t end = count;
+        if (fresh) {
+            const std::int64_t data = stretches.nextData(done);
+            if (data > done) {
+                if (control) {
+                    control->copied.fetch_add(data - done, std::memory_order_relaxed);
+                }
+                done = data;
+                continue;
+            }
+            end = stretches.dataEnd();
+        }
+        const std::int64_t block = std::min(end - done, CopyBlockBytes);
+        if (const SaveResult moved = mover.move(sourceOffset + done, targetOffset + done, block);
+            !moved) {
+            return moved;
+        }
+        done += block;
+        if (control) {
+            control->copied.fetch_add(block, std::memory_order_relaxed);
+        }
+    }
+    // A hole at the range's end was left out: the length makes it.
+    if (fresh && count > 0) {
+        const auto info = fileio::infoOf(target);
+        if (!info) {
+            return {SaveFailure::SystemError, errno};
+        }
+        if (info->size < targetOffset + count && !fileio::setLength(target, targetOffset + count)) {
+            return {SaveFailure::SystemError, errno};
+        }
+    }
+    return {};
+}
+
+}  // namespace tarvel
