@@ -1,8 +1,10 @@
-// tarvel-bench search-latency FILE TEXT [DELAY_MS]: the window's own search from offset 0,
-// offscreen, while a timer that asks to fire every millisecond and repaint the view measures how
-// long the window's event loop waits between two of its turns. DELAY_MS is how long the search
-// runs before its progress window shows (500 in the program); a shorter one lets the search of a
-// file in the page cache reach that window too. Prints the longest wait in milliseconds.
+// tarvel-bench search-latency FILE TEXT [DELAY_MS [STEP]]: the window's own search, offscreen,
+// while a timer that asks to fire every millisecond and repaint the view measures how long the
+// window's event loop waits between two of its turns. DELAY_MS is how long the search runs before
+// its progress window shows (500 in the program); a shorter one lets the search of a file in the
+// page cache reach that window too. STEP is the search that runs: "button" (the default) and "next"
+// look forward from offset 0, "previous" back from the end of the file, and "count" counts in the
+// whole file. Prints the longest wait in milliseconds.
 #include "BenchForm.h"
 #include "OffscreenApp.h"
 #include "PaintCounter.h"
@@ -30,9 +32,14 @@ int runSearchLatencyMode(const std::vector<std::string>& args) {
     if (args.size() > 2) {
         hooks.searchProgressDelay = std::chrono::milliseconds(std::stoll(args[2]));
     }
+    const std::string step = args.size() > 3 ? args[3] : "button";
     TForm1 form(hooks);
     showBenchForm(form);
     openRegion(form.engine(), file, 0, 1000);
+    if (step == "previous") {
+        // The last offset the field takes: the search then goes through the whole file.
+        form.engine().offsetEdit().setValue(form.engine().state().SourceSize - 1);
+    }
     form.SearchEdit->setText(QString::fromStdString(text));
     QCoreApplication::processEvents();
 
@@ -50,12 +57,23 @@ int runSearchLatencyMode(const std::vector<std::string>& args) {
         lastTurn = now;
         ++turns;
         form.Memo1->viewport()->update();
-        progressShown =
-            progressShown || qobject_cast<SearchProgressDialog*>(QApplication::activeModalWidget());
+        // The progress window is a window of its own, not a modal one to Qt.
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            progressShown = progressShown ||
+                            (qobject_cast<SearchProgressDialog*>(window) && window->isVisible());
+        }
     });
     tick.start(1);
     clock.start();
-    form.SearchBtn->click();
+    if (step == "next") {
+        form.FindNextClick();
+    } else if (step == "previous") {
+        form.FindPreviousClick();
+    } else if (step == "count") {
+        form.CountClick();
+    } else {
+        form.SearchBtn->click();
+    }
     const qint64 searchTime = clock.nsecsElapsed();
     longestWait = std::max(longestWait, searchTime - lastTurn);
     tick.stop();

@@ -8,7 +8,8 @@
 #   search    bench/search-matrix.sh: tarvel-bench search vs rg, grep and cat for every kind of
 #             search text, 1 GiB files, only match near the end; and a 64 GiB sparse file
 #   modes     bench/search-modes.sh: hex, either case, previous and count against their peers
-#   search-latency  the window's event loop while it searches 1 GiB: longest wait between turns
+#   search-latency  the window's event loop while it searches 1 GiB: longest wait between turns,
+#             for the button, the next and the previous occurrence and the count
 #   save      tarvel-bench save      vs  dd skip/count in bytes, conv=fdatasync (a 10,000,000-byte
 #                                        region; both wait until the bytes are on the disk)
 #   copy-range tarvel-bench copy-range vs dd skip/count in bytes: a 4 GiB range of a cached file
@@ -202,6 +203,15 @@ echo "save and the window during a search ..." >&2
 wait_ms=$(result_of "$bench" search-latency "$search_file" "$needle" 100)
 row "window's longest wait while searching" "$(ms "$wait_ms")" "" "" "< 100 ms" \
     "$(awk -v w="$wait_ms" 'BEGIN { print (w < 100) ? "ok" : "MISSED" }')"
+# The other steps: the next occurrence, the previous one of a text found nowhere (from the end,
+# through the whole file) and the count of the whole file.
+for step in next previous count; do
+    text=$needle
+    [[ $step == next ]] || text="text-found-nowhere"
+    wait_ms=$(result_of "$bench" search-latency "$search_file" "$text" 100 "$step")
+    row "window's longest wait, $step" "$(ms "$wait_ms")" "" "" "< 100 ms" \
+        "$(awk -v w="$wait_ms" 'BEGIN { print (w < 100) ? "ok" : "MISSED" }')"
+done
 read -r t p < <(compare_medians "$bench" save "$save_file" "$save_offset" "$save_size" \
     "$work/tarvel.out" -- \
     dd if="$save_file" of="$work/dd.out" bs=1M iflag=skip_bytes,count_bytes \
