@@ -20,7 +20,7 @@ namespace tarvel {
 // forward: the first is SearchPassSize bytes long and each next one twice as long up to this, so
 // that an occurrence near `before` costs little and one far from it little more than a forward
 // search of the same bytes (at most this much is read past it).
-constexpr std::int64_t SearchBackChunkLimit = 32 * 1024 * 1024;
+constexpr std::int64_t SearchBackChunkLimit = 64 * 1024 * 1024;
 
 // The first occurrence of `pattern` that starts at or after `from`.
 std::int64_t findFirst(SearchSource& source, std::int64_t from, const SearchPattern& pattern,
