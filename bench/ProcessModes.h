@@ -20,6 +20,9 @@ struct ProcessMode {
 
 // The modes of tarvel-bench, which does not load Qt.
 int runSearchMode(const std::vector<std::string>& args);
+int runSearchFirstMode(const std::vector<std::string>& args);
+int runSearchBackMode(const std::vector<std::string>& args);
+int runCountMode(const std::vector<std::string>& args);
 int runSaveMode(const std::vector<std::string>& args);
 int runCopyRangeMode(const std::vector<std::string>& args);
 int runPreadMode(const std::vector<std::string>& args);

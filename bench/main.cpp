@@ -18,6 +18,10 @@ using tarvel::bench::ProcessMode;
 
 const ProcessMode Modes[] = {
     {"search", "FILE TEXT [ENCODING]", tarvel::bench::runSearchMode},
+    {"search-first", "FILE TEXT [--hex|--either-case] [ENCODING]",
+     tarvel::bench::runSearchFirstMode},
+    {"search-back", "FILE TEXT [--hex|--either-case] [ENCODING]", tarvel::bench::runSearchBackMode},
+    {"count", "FILE TEXT [--hex|--either-case] [ENCODING]", tarvel::bench::runCountMode},
     {"save", "FILE OFFSET SIZE OUT", tarvel::bench::runSaveMode},
     {"copy-range", "FILE OFFSET SIZE OUT", tarvel::bench::runCopyRangeMode},
     {"pread", "FILE OFFSET SIZE", tarvel::bench::runPreadMode},

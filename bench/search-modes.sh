@@ -11,7 +11,9 @@
 #                target at most 1.2x
 #   count        a text that occurs every few KiB, against rg --count-matches -F (both readings)
 #                and cat; target at most 1.0x the fastest
-# Every tool must find the same offset (or count) before its time means anything.
+# The program's times are of tarvel-bench's search-first, search-back and count modes: the
+# searches alone, without the window's handlers around them. Every tool must find the same offset
+# (or count) before its time means anything.
 # usage: bench/search-modes.sh BUILD_DIR [REPS]
 set -euo pipefail
 export LC_ALL=C
@@ -134,9 +136,10 @@ for kind in "base64.txt|$ascii16" "english.txt|eeeeX"; do
     echo "hex: $text ..." >&2
     cat "$file" >/dev/null
     hex=$(hex_of "$text")
-    expect "hex $text" "$(result search "$file" "$text")" "$(result search "$file" "$hex" --hex)"
-    t=$(median_of "$bench" search "$file" "$hex" --hex)
-    s=$(median_of "$bench" search "$file" "$text")
+    expect "hex $text" "$(result search-first "$file" "$text")" \
+        "$(result search-first "$file" "$hex" --hex)"
+    t=$(median_of "$bench" search-first "$file" "$hex" --hex)
+    s=$(median_of "$bench" search-first "$file" "$text")
     row "hex: $text" "$t" "text search, same bytes" "$s" 1.05
 done
 
@@ -145,14 +148,14 @@ either_row() {  # label file typed-text encoding
     local label=$1 file=$2 typed=$3 encoding=$4 found
     echo "either case: $label ..." >&2
     cat "$file" >/dev/null
-    found=$(result search "$file" "$typed" --either-case "$encoding")
+    found=$(result search-first "$file" "$typed" --either-case "$encoding")
     rg -a -b -o -m1 -i -F -e "$typed" "$file" >"$work/out.txt" || true
     local rg_found
     rg_found=$(first_offset)
     LC_ALL=C.UTF-8 grep -i -F -a -b -o -m1 -- "$typed" "$file" >"$work/out.txt" || true
     expect "either case $label" "$found" "$rg_found" "$(first_offset)"
     local t r rn g c best
-    t=$(median_of "$bench" search "$file" "$typed" --either-case "$encoding")
+    t=$(median_of "$bench" search-first "$file" "$typed" --either-case "$encoding")
     r=$(median_of rg -a -b -o -m1 -i -F -e "$typed" "$file")
     rn=$(median_of rg -a -b -o -m1 -i -F --no-mmap -e "$typed" "$file")
     g=$(LC_ALL=C.UTF-8 median_of grep -i -F -a -b -o -m1 -- "$typed" "$file")
@@ -168,10 +171,11 @@ either_row "Russian word in UTF-8 text" "$work/russian.txt" "$russian_mixed" utf
 echo "either case: Russian word in Windows-1251 text ..." >&2
 file="$work/cp1251.txt"
 cat "$file" >/dev/null
-expect "either case in Windows-1251" "$(result search "$file" "$russian" windows-1251)" \
-    "$(result search "$file" "$russian_upper" --either-case windows-1251)"
-t=$(median_of "$bench" search "$file" "$russian_upper" --either-case windows-1251)
-s=$(median_of "$bench" search "$file" "$russian" windows-1251)
+cp1251=$(printf '%s' "$russian" | iconv -f UTF-8 -t CP1251)
+expect "either case in Windows-1251" "$(result search-first "$file" "$cp1251")" \
+    "$(result search-first "$file" "$russian_upper" --either-case windows-1251)"
+t=$(median_of "$bench" search-first "$file" "$russian_upper" --either-case windows-1251)
+s=$(median_of "$bench" search-first "$file" "$cp1251")
 row "either case: Russian word, Windows-1251" "$t" "case-sensitive search" "$s" 1.0
 rm -f "$work/cp1251.txt" "$work/russian.txt"
 
@@ -184,7 +188,7 @@ for kind in "base64.txt|$ascii16|base64_text" "english.txt|eeeeX|english_text"; 
     cat "$forward" "$backward" >/dev/null
     expect "previous $text" 1 "$(result search-back "$backward" "$text")"
     t=$(median_of "$bench" search-back "$backward" "$text")
-    s=$(median_of "$bench" search "$forward" "$text")
+    s=$(median_of "$bench" search-first "$forward" "$text")
     row "previous: $text, from the end" "$t" "forward search to the end" "$s" 1.2
     rm -f "$backward"
 done

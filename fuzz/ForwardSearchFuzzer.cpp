@@ -8,6 +8,7 @@
 // The scanner alone then searches the rest of the file at once with every set of kernels this
 // processor can run, so that the portable and SSE2 kernels are fuzzed where AVX2 is taken too.
 #include "FuzzInput.h"
+#include "LaidOutSource.h"
 #include "search/ForwardSearch.h"
 #include "search/PatternScanner.h"
 #include "search/ScanKernels.h"
@@ -46,55 +47,6 @@ std::int64_t plainSearch(std::string_view file, std::int64_t from, std::string_v
     return hit == std::string::npos ? -1 : static_cast<std::int64_t>(hit);
 }
 
-// A file in memory with holes where the layout puts them, answering as lseek's SEEK_DATA and
-// SEEK_HOLE do: the end of the file counts as the start of a hole.
-class LaidOutSource : public tarvel::SearchSource {
-public:
-    LaidOutSource(std::string_view file, std::vector<std::pair<std::int64_t, std::int64_t>> holes,
-                  std::int64_t readLimit)
-        : m_file(file), m_holes(std::move(holes)), m_readLimit(readLimit) {}
-
-    std::int64_t read(std::int64_t offset, char* buffer, std::int64_t count) override {
-        const auto size = static_cast<std::int64_t>(m_file.size());
-        if (offset >= size) {
-            return 0;
-        }
-        std::int64_t n = std::min(count, size - offset);
-        if (m_readLimit > 0) {
-            n = std::min(n, m_readLimit);
-        }
-        std::memcpy(buffer, m_file.data() + offset, static_cast<std::size_t>(n));
-        return n;
-    }
-    std::int64_t dataFrom(std::int64_t offset) override {
-        // Holes may touch or overlap: follow them to the first byte outside every one.
-        for (bool moved = true; moved;) {
-            moved = false;
-            for (const auto& [start, end] : m_holes) {
-                if (start <= offset && offset < end) {
-                    offset = end;
-                    moved = true;
-                }
-            }
-        }
-        return offset;
-    }
-    std::int64_t holeFrom(std::int64_t offset) override {
-        std::int64_t hole = static_cast<std::int64_t>(m_file.size());
-        for (const auto& [start, end] : m_holes) {
-            if (start >= offset) {
-                hole = std::min(hole, start);
-            }
-        }
-        return std::max(hole, offset);
-    }
-
-private:
-    std::string_view m_file;
-    std::vector<std::pair<std::int64_t, std::int64_t>> m_holes;  // [start, end), inside the file
-    std::int64_t m_readLimit;
-};
-
 // `how` is where the search looked, or the scanner's kernel set, whose one pass is the whole rest.
 void expectEqual(const char* how, std::int64_t found, std::int64_t expected, std::int64_t from,
                  std::int64_t bufferSize) {
@@ -130,16 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int64_t readLimit = std::clamp<std::int64_t>(header[3], 0, 1024);
     std::string file(input.rest());
     const auto fileSize = static_cast<std::int64_t>(file.size());
-    std::vector<std::pair<std::int64_t, std::int64_t>> holes;
-    for (std::size_t i = 0; i < MaxHoles; ++i) {
-        const std::int64_t start = std::clamp<std::int64_t>(header[4 + 2 * i], 0, fileSize);
-        const std::int64_t length =
-            std::clamp<std::int64_t>(header[5 + 2 * i], 0, fileSize - start);
-        if (length > 0) {
-            holes.emplace_back(start, start + length);
-            std::fill_n(file.begin() + start, length, '\0');
-        }
-    }
+    std::vector<std::pair<std::int64_t, std::int64_t>> holes =
+        fuzz::layOutHoles(file, header + 4, MaxHoles);
 
     if (::ftruncate(g_file, 0) != 0 ||
         ::pwrite(g_file, file.data(), file.size(), 0) != static_cast<ssize_t>(file.size())) {
@@ -155,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto buffer = std::make_unique<char[]>(static_cast<std::size_t>(bufferSize));
     expectEqual("in the file", tarvel::findForward(g_file, from, pattern, buffer.get(), bufferSize),
                 expected, from, bufferSize);
-    LaidOutSource source(file, std::move(holes), readLimit);
+    fuzz::LaidOutSource source(file, std::move(holes), readLimit);
     expectEqual("past holes", tarvel::findForward(source, from, pattern, buffer.get(), bufferSize),
                 expected, from, bufferSize);
 

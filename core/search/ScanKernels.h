@@ -15,8 +15,9 @@ struct ScanKernels {
     // The byte that matches itself and the zero byte: (byte | Blank) == Blank for just these two.
     static constexpr std::uint8_t Blank = 0x20;
 
-    // A place of the text whose byte is tested at every position. `orMask` is Blank for a blank,
-    // whose test is then (byte | Blank) == Blank, and 0 for any other byte.
+    // A place of the pattern whose byte is tested at every position by (byte | orMask) == value:
+    // orMask is 0 for one byte, Blank for a blank (a blank or a zero byte), the bits in which the
+    // bytes of a wider set differ (either case).
     struct FilterByte {
         std::size_t at;
         std::uint8_t value;
@@ -44,9 +45,9 @@ struct ScanKernels {
     using BlankSkipper = std::int64_t (*)(const char* bytes, std::int64_t p, std::int64_t end);
     // Bit i set when byte i of the 64 from `at` is a blank or a zero byte.
     using BlankMasker = std::uint64_t (*)(const char* at);
-    // Whether the `size` bytes from `at` match the text by the rule (byte | blankMask) == text.
-    // `pattern` and `blankMask` are padded with 16 zero bytes; `available` bytes may be read from
-    // `at`, at least `size`.
+    // Whether the `size` bytes from `at` match by the rule (byte | blankMask) == pattern byte, the
+    // mask of each offset being its set's orMask. `pattern` and `blankMask` are padded with 16
+    // zero bytes; `available` bytes may be read from `at`, at least `size`.
     using Matcher = bool (*)(const char* at, std::int64_t available, const char* pattern,
                              const char* blankMask, std::size_t size);
 

@@ -42,25 +42,33 @@ __attribute__((target("avx2"))) inline std::uint64_t candidates64Avx2(const char
            std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(high))} << 32;
 }
 
-__attribute__((target("avx2"))) std::int64_t filterPairAvx2(
+// The lanes of the 32 bytes from `at` that pass the rarest place's test.
+template <bool Masked>
+__attribute__((target("avx2"))) inline __m256i rareAvx2(const __m256i* at, const PairAvx2& v) {
+    const __m256i bytes = _mm256_loadu_si256(at);
+    return _mm256_cmpeq_epi8(Masked ? _mm256_or_si256(bytes, v.orA) : bytes, v.valueA);
+}
+
+// `Masked` where the rarest place is a set of more than one byte (either case), whose test then
+// needs its mask; a text's rarest byte is never a blank (a blank ranks below every other byte), so
+// the search of a text goes without.
+template <bool Masked>
+__attribute__((target("avx2"))) std::int64_t filterPairAvx2Of(
     const char* bytes, std::int64_t p, std::int64_t lastStart, const FilterByte& a,
     const FilterByte& b, std::uint64_t& mask, std::int64_t& stint) {
     const PairAvx2 v{_mm256_set1_epi8(static_cast<char>(a.orMask)),
                      _mm256_set1_epi8(static_cast<char>(a.value)),
                      _mm256_set1_epi8(static_cast<char>(b.orMask)),
                      _mm256_set1_epi8(static_cast<char>(b.value))};
-    // The rarest byte alone 128 positions at a time; it is never a blank (a blank ranks below
-    // every other byte), so it needs no mask.
+    // The rarest place alone 128 positions at a time.
     // A call that follows one which stopped in a stint of the pair goes on with the pair.
     bool resume = stint > ScanKernels::MinPairStint;
     while (p + 127 <= lastStart) {
         if (!resume) {
             const auto* at = reinterpret_cast<const __m256i*>(bytes + p + a.at);
             const __m256i any = _mm256_or_si256(
-                _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_loadu_si256(at), v.valueA),
-                                _mm256_cmpeq_epi8(_mm256_loadu_si256(at + 1), v.valueA)),
-                _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_loadu_si256(at + 2), v.valueA),
-                                _mm256_cmpeq_epi8(_mm256_loadu_si256(at + 3), v.valueA)));
+                _mm256_or_si256(rareAvx2<Masked>(at, v), rareAvx2<Masked>(at + 1, v)),
+                _mm256_or_si256(rareAvx2<Masked>(at + 2, v), rareAvx2<Masked>(at + 3, v)));
             if (_mm256_testz_si256(any, any)) {
                 p += 128;
                 ScanKernels::shortenStint(stint);
@@ -91,6 +99,13 @@ __attribute__((target("avx2"))) std::int64_t filterPairAvx2(
     }
     mask = 0;
     return p;
+}
+
+__attribute__((target("avx2"))) std::int64_t filterPairAvx2(
+    const char* bytes, std::int64_t p, std::int64_t lastStart, const FilterByte& a,
+    const FilterByte& b, std::uint64_t& mask, std::int64_t& stint) {
+    return a.orMask == 0 ? filterPairAvx2Of<false>(bytes, p, lastStart, a, b, mask, stint)
+                         : filterPairAvx2Of<true>(bytes, p, lastStart, a, b, mask, stint);
 }
 
 // The lanes of the 32 bytes from `at` that are a blank or a zero byte.

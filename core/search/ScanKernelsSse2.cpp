@@ -21,22 +21,27 @@ inline std::uint64_t candidatesSse2(const char* at, const FilterByte& a, const F
         _mm_movemask_epi8(_mm_and_si128(passesSse2(at, a), passesSse2(at, b))));
 }
 
-std::int64_t filterPairSse2(const char* bytes, std::int64_t p, std::int64_t lastStart,
-                            const FilterByte& a, const FilterByte& b, std::uint64_t& mask,
-                            std::int64_t& stint) {
-    // The rarest byte alone 64 positions at a time; it is never a blank (a blank ranks below
-    // every other byte), so it needs no mask.
+// `Masked` where the rarest place is a set of more than one byte (either case), whose test then
+// needs its mask; a text's rarest byte is never a blank (a blank ranks below every other byte), so
+// the search of a text goes without.
+template <bool Masked>
+std::int64_t filterPairSse2Of(const char* bytes, std::int64_t p, std::int64_t lastStart,
+                              const FilterByte& a, const FilterByte& b, std::uint64_t& mask,
+                              std::int64_t& stint) {
+    // The rarest place alone 64 positions at a time.
     const __m128i rare = _mm_set1_epi8(static_cast<char>(a.value));
+    const __m128i rareMask = _mm_set1_epi8(static_cast<char>(a.orMask));
+    const auto rareAt = [&](const __m128i* at) {
+        const __m128i v = _mm_loadu_si128(at);
+        return _mm_cmpeq_epi8(Masked ? _mm_or_si128(v, rareMask) : v, rare);
+    };
     // A call that follows one which stopped in a stint of the pair goes on with the pair.
     bool resume = stint > ScanKernels::MinPairStint;
     while (p + 63 <= lastStart) {
         if (!resume) {
             const auto* at = reinterpret_cast<const __m128i*>(bytes + p + a.at);
-            const __m128i any =
-                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(_mm_loadu_si128(at), rare),
-                                          _mm_cmpeq_epi8(_mm_loadu_si128(at + 1), rare)),
-                             _mm_or_si128(_mm_cmpeq_epi8(_mm_loadu_si128(at + 2), rare),
-                                          _mm_cmpeq_epi8(_mm_loadu_si128(at + 3), rare)));
+            const __m128i any = _mm_or_si128(_mm_or_si128(rareAt(at), rareAt(at + 1)),
+                                             _mm_or_si128(rareAt(at + 2), rareAt(at + 3)));
             if (_mm_movemask_epi8(any) == 0) {
                 p += 64;
                 ScanKernels::shortenStint(stint);
@@ -61,6 +66,13 @@ std::int64_t filterPairSse2(const char* bytes, std::int64_t p, std::int64_t last
     }
     mask = 0;
     return p;
+}
+
+std::int64_t filterPairSse2(const char* bytes, std::int64_t p, std::int64_t lastStart,
+                            const FilterByte& a, const FilterByte& b, std::uint64_t& mask,
+                            std::int64_t& stint) {
+    return a.orMask == 0 ? filterPairSse2Of<false>(bytes, p, lastStart, a, b, mask, stint)
+                         : filterPairSse2Of<true>(bytes, p, lastStart, a, b, mask, stint);
 }
 
 std::uint64_t blankMaskSse2(const char* at) {

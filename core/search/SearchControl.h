@@ -10,11 +10,12 @@ namespace tarvel {
 struct SearchControl {
     // Set by the watcher; the search stops before its next pass and gives SearchCancelled.
     std::atomic<bool> cancelRequested{false};
-    // Bytes of the rest of the file dealt with so far (skipped holes count as dealt with).
+    // Bytes of what the search reads dealt with so far: the rest of the file forward, the bytes
+    // before the offset backward, the whole file for a count (skipped holes count as dealt with).
     std::atomic<std::int64_t> searched{0};
 };
 
-// What findForward gives when it stopped because its control asked it to.
+// What a search gives when it stopped because its control asked it to.
 inline constexpr std::int64_t SearchCancelled = -2;
 
 }  // namespace tarvel

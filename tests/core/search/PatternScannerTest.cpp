@@ -3,6 +3,7 @@
 // rows of the rule, every place around the edges of the kernels' blocks, runs of blanks, and
 // long stretches where the rarest byte of the text is rare or common.
 #include "SearchTestBytes.h"
+#include "SearchTestPatterns.h"
 #include "search/PatternScanner.h"
 #include "search/ScanKernels.h"
 #include "text/CpuFeatures.h"
@@ -35,6 +36,14 @@ protected:
         const std::vector<char> searched(bytes.begin() + from, bytes.end());
         const std::int64_t hit =
             PatternScanner(pattern, *GetParam()).find(searched.data(), std::ssize(searched));
+        return hit < 0 ? -1 : from + hit;
+    }
+    // The same for a search mode's pattern.
+    std::int64_t find(std::string_view bytes, std::int64_t from,
+                      const PatternScanner& scanner) const {
+        from = std::min(from, static_cast<std::int64_t>(bytes.size()));
+        const std::vector<char> searched(bytes.begin() + from, bytes.end());
+        const std::int64_t hit = scanner.find(searched.data(), std::ssize(searched));
         return hit < 0 ? -1 : from + hit;
     }
 };
@@ -191,6 +200,50 @@ TEST_P(PatternScannerTest, FindsTheFirstOccurrenceHoweverRareTheRarestByteIs) {
     }
     EXPECT_GT(found, 150);
     EXPECT_GT(missed, 50);
+}
+
+// The pattern of each search mode: sets of bytes per offset whose test needs their mask in the
+// rarest place too (either case), places confirmed by the pattern's own rule (UTF-8 pairs that
+// differ in both bytes, code page pairs more than one bit apart), "??" and zero bytes. Found as
+// that rule finds them amid dense near misses, and in long runs where the pattern's bytes are
+// very rare, rare or common, so that the kernels skip blocks on the rarest place alone.
+TEST_P(PatternScannerTest, FindsThePatternOfEveryModeAsItsOwnRuleDoes) {
+    std::mt19937 random(20261221);
+    const std::string common = "etaoin s\n";
+    int found = 0;
+    int missed = 0;
+    for (const test::PatternRow& row : test::patternsOfEveryMode()) {
+        SCOPED_TRACE(row.what);
+        const PatternScanner scanner(row.pattern, *GetParam());
+        for (const double density : {-1.0, 0.0005, 0.01, 0.2}) {
+            std::string bytes;
+            if (density < 0) {
+                bytes = test::bytesAround(row.pattern, 100 + random() % 2000, random);
+            } else {
+                std::bernoulli_distribution near(density);
+                bytes.resize(20'000 + random() % 500);
+                for (char& b : bytes) {
+                    const std::string occurrence = test::occurrenceOf(row.pattern, random);
+                    b = near(random) ? occurrence[random() % occurrence.size()]
+                                     : common[random() % common.size()];
+                }
+                for (int planted = 0; planted < 2; ++planted) {
+                    bytes = test::withText(bytes, random() % (bytes.size() - row.pattern.size()),
+                                           test::occurrenceOf(row.pattern, random));
+                }
+            }
+            const std::vector<std::int64_t> starts = test::naiveStarts(bytes, row.pattern);
+            for (int trial = 0; trial < 20; ++trial) {
+                const auto from = static_cast<std::int64_t>(random() % (bytes.size() + 1));
+                const std::int64_t expected = test::naiveFirst(starts, from);
+                ++(expected < 0 ? missed : found);
+                ASSERT_EQ(find(bytes, from, scanner), expected)
+                    << "density " << density << ", from " << from << " of " << bytes.size();
+            }
+        }
+    }
+    EXPECT_GT(found, 600);
+    EXPECT_GT(missed, 100);
 }
 
 // The tests above run each set listed here; a set left out would reach users untested.

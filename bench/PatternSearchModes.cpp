@@ -1,0 +1,100 @@
+// The searches of the search modes over a whole file, without a window:
+//   tarvel-bench search-first FILE TEXT [--hex|--either-case] [ENCODING]
+//   tarvel-bench search-back FILE TEXT [--hex|--either-case] [ENCODING]
+//   tarvel-bench count FILE TEXT [--hex|--either-case] [ENCODING]
+// search-first looks from offset 0, search-back from the end of the file towards its start; each
+// prints the offset found or -1. count prints how many places the pattern starts at. Without a
+// flag TEXT is taken as the bytes to look for, as grep -F takes it; with --hex it is bytes in
+// hexadecimal ("4D 5A ?? 00"); with --either-case ENCODING it is read as UTF-8, written in that
+// encoding as the window writes the search field's text, and matched in either case.
+#include "ProcessModes.h"
+#include "files/FileIo.h"
+#include "files/WorkBuffer.h"
+#include "search/PatternSearch.h"
+#include "search/SearchPattern.h"
+#include "text/TextDecoder.h"
+#include "text/Utf8.h"
+
+#include <iostream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace tarvel::bench {
+
+namespace {
+
+SearchPattern patternFrom(const std::vector<std::string>& args) {
+    const std::string& text = args[1];
+    if (args.size() == 2) {
+        return SearchPattern::exactText(text);
+    }
+    if (args[2] == "--hex" && args.size() == 3) {
+        if (std::optional<SearchPattern> pattern = SearchPattern::fromHex(text)) {
+            return *pattern;
+        }
+        throw std::runtime_error("TEXT is not bytes in hexadecimal");
+    }
+    if (args[2] == "--either-case" && args.size() == 4) {
+        const std::optional<TextEncoding> encoding = encodingArgument(args, 3);
+        const std::optional<std::u32string> characters = decodeUtf8(text);
+        if (!characters) {
+            throw std::runtime_error("TEXT is not UTF-8");
+        }
+        const std::optional<std::string> bytes = TextDecoder(*encoding).encode(*characters);
+        if (!bytes) {
+            throw std::runtime_error("the encoding cannot write TEXT");
+        }
+        return SearchPattern::eitherCase(*bytes, *encoding);
+    }
+    throw std::runtime_error("the flag is --hex, or --either-case ENCODING");
+}
+
+enum class Direction { First, Back, Count };
+
+int runPatternSearch(const std::vector<std::string>& args, Direction direction) {
+    const SearchPattern pattern = patternFrom(args);
+    if (pattern.empty()) {
+        throw std::runtime_error("TEXT is empty");
+    }
+    const int handle = fileio::openReadOnly(args[0]);
+    if (handle < 0) {
+        throw std::runtime_error("cannot open " + args[0]);
+    }
+    const WorkBufferPtr buffer = allocateWorkBuffer();
+    if (!buffer) {
+        fileio::close(handle);
+        throw std::runtime_error("out of memory");
+    }
+    FileSearchSource source(handle);
+    std::int64_t result = -1;
+    if (direction == Direction::First) {
+        result = findFirst(source, 0, pattern, buffer.get(), WorkBufferSize);
+    } else if (direction == Direction::Back) {
+        result = findLast(source, source.size(), pattern, buffer.get(), WorkBufferSize);
+    } else {
+        OccurrenceCount count;
+        if (countOccurrences(source, 0, pattern, buffer.get(), WorkBufferSize, count) == 0) {
+            result = count.total;
+        }
+    }
+    fileio::close(handle);
+    std::cout << result << '\n';
+    return 0;
+}
+
+}  // namespace
+
+int runSearchFirstMode(const std::vector<std::string>& args) {
+    return runPatternSearch(args, Direction::First);
+}
+
+int runSearchBackMode(const std::vector<std::string>& args) {
+    return runPatternSearch(args, Direction::Back);
+}
+
+int runCountMode(const std::vector<std::string>& args) {
+    return runPatternSearch(args, Direction::Count);
+}
+
+}  // namespace tarvel::bench
