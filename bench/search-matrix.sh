@@ -108,13 +108,6 @@ truncate -s "$sparse_size" "$sparse"
 printf '%s' "$ordinary" | dd of="$sparse" bs=4096 seek=$((sparse_at / 4096)) conv=notrunc status=none
 
 . "$(dirname "$0")/timing.sh"
-time_cat_us() {
-    local start end
-    start=$(date +%s%N)
-    cat "$1" >/dev/null
-    end=$(date +%s%N)
-    echo $(((end - start) / 1000))
-}
 median_ms() {  # of microsecond values
     median "$@" | awk '{ printf "%.0f", $1 / 1000 }'
 }
@@ -126,9 +119,6 @@ rg_pattern() {
     else
         rg_args=(-e "(?-u)$(printf '%s' "$1" | od -An -tx1 -v | tr -d ' \n' | sed 's/../\\x&/g')")
     fi
-}
-first_offset() {  # of the output of rg or grep -b -o
-    head -n 1 "$work/out.txt" | cut -d: -f1
 }
 
 rows="$work/rows.txt"

@@ -34,18 +34,8 @@ trap 'rm -rf "$work"' EXIT
 gib=$((1024 * 1024 * 1024))
 . "$(dirname "$0")/timing.sh"
 
-time_cat_us() {
-    local start end
-    start=$(date +%s%N)
-    cat "$1" >/dev/null
-    end=$(date +%s%N)
-    echo $(((end - start) / 1000))
-}
 median_ms() {  # of microsecond values
     median "$@" | awk '{ printf "%.0f", $1 / 1000 }'
-}
-first_offset() {  # of the output of rg or grep -b -o
-    head -n 1 "$work/out.txt" | cut -d: -f1
 }
 hex_of() {
     printf '%s' "$1" | od -An -tx1 -v | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'
@@ -164,9 +154,9 @@ either_row() {  # label file typed-text encoding
     row "either case: $label" "$t" "fastest of rg, rg --no-mmap, grep -i" "$best" 1.0
     row "either case: $label" "$t" "cat" "$c" 1.0
 }
-either_row "eeeex in English text" "$work/english.txt" "eeeex" utf-8
-either_row "16 characters in base64 text" "$work/base64.txt" "SEARCH-NEEDLE-16" utf-8
-either_row "Russian word in UTF-8 text" "$work/russian.txt" "$russian_mixed" utf-8
+either_row "eeeex in English text" "$work/english.txt" "eeeex" UTF-8
+either_row "16 characters in base64 text" "$work/base64.txt" "SEARCH-NEEDLE-16" UTF-8
+either_row "Russian word in UTF-8 text" "$work/russian.txt" "$russian_mixed" UTF-8
 
 echo "either case: Russian word in Windows-1251 text ..." >&2
 file="$work/cp1251.txt"

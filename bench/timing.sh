@@ -13,3 +13,17 @@ time_us() {
 median() {
     printf '%s\n' "$@" | sort -g | sed -n "$((($# + 1) / 2))p"
 }
+
+# Microseconds that cat takes to read the file through, its output thrown away.
+time_cat_us() {
+    local start end
+    start=$(date +%s%N)
+    cat "$1" >/dev/null
+    end=$(date +%s%N)
+    echo $(((end - start) / 1000))
+}
+
+# The first offset that rg or grep -b -o printed into the output file.
+first_offset() {
+    head -n 1 "$work/out.txt" | cut -d: -f1
+}

@@ -294,20 +294,29 @@ void RegionEngine::findPrevious(const SearchQuery& query) {
     findInMode(query, SearchStep::Before);
 }
 
-void RegionEngine::findInMode(const SearchQuery& query, SearchStep step) {
-    RegionState& s = m_state;
-    const SearchTarget target = searchTargetFor(query.text, m_searchOptions, query.encoding);
+std::optional<SearchTarget> RegionEngine::searchTargetOf(const SearchQuery& query) {
+    SearchTarget target = searchTargetFor(query.text, m_searchOptions, query.encoding);
     if (!target.refusal.empty()) {
         m_window.showMessage(target.refusal);
-        return;
+        return std::nullopt;
     }
+    // The search covers the file as it now is.
     FollowSource();
-    if (!s.FileOpened) {
+    if (!m_state.FileOpened) {
+        return std::nullopt;
+    }
+    return target;
+}
+
+void RegionEngine::findInMode(const SearchQuery& query, SearchStep step) {
+    RegionState& s = m_state;
+    const std::optional<SearchTarget> target = searchTargetOf(query);
+    if (!target) {
         return;
     }
     std::int64_t hit = -1;
-    if (target.pattern) {
-        const SearchPattern& pattern = *target.pattern;
+    if (target->pattern) {
+        const SearchPattern& pattern = *target->pattern;
         const std::int64_t offset = s.RegionOffset;
         const std::int64_t rest = std::max<std::int64_t>(checkedSub(s.SourceSize, offset), 0);
         std::optional<std::int64_t> result;
@@ -340,20 +349,15 @@ void RegionEngine::findInMode(const SearchQuery& query, SearchStep step) {
 
 void RegionEngine::countOccurrencesOf(const SearchQuery& query) {
     RegionState& s = m_state;
-    const SearchTarget target = searchTargetFor(query.text, m_searchOptions, query.encoding);
-    if (!target.refusal.empty()) {
-        m_window.showMessage(target.refusal);
-        return;
-    }
-    FollowSource();
-    if (!s.FileOpened) {
+    const std::optional<SearchTarget> target = searchTargetOf(query);
+    if (!target) {
         return;
     }
     const std::int64_t mark = s.RegionOffset;
     OccurrenceCount count;
     std::string text;
-    if (target.pattern) {
-        const SearchPattern& pattern = *target.pattern;
+    if (target->pattern) {
+        const SearchPattern& pattern = *target->pattern;
         const std::optional<std::int64_t> result = runScan(
             [&](SearchSource& source, char* buffer, SearchControl& control) {
                 return countOccurrences(source, mark, pattern, buffer, WorkBufferSize, count,

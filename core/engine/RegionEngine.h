@@ -3,6 +3,7 @@
 #include "engine/FileNameFieldModel.h"
 #include "engine/RegionState.h"
 #include "engine/SearchMode.h"
+#include "engine/SearchTarget.h"
 #include "engine/SpinFieldModel.h"
 #include "engine/WindowPort.h"
 #include "files/BackgroundCloser.h"
@@ -103,6 +104,9 @@ private:
     using SourceScan =
         std::function<std::int64_t(SearchSource& source, char* buffer, SearchControl& control)>;
 
+    // What the field's text asks to look for, in the file brought up to date; nothing when the
+    // text is refused (its box shown) or no file is open.
+    std::optional<SearchTarget> searchTargetOf(const SearchQuery& query);
     void findInMode(const SearchQuery& query, SearchStep step);
     // Runs `scan` under the busy cursor, through the window (progress and cancel); `bytes` is how
     // many it goes through. Nothing when the user cancelled it.

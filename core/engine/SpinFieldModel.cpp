@@ -1,26 +1,15 @@
 #include "engine/SpinFieldModel.h"
 
+#include "engine/FieldText.h"
+#include "text/HexDigit.h"
+
 #include <cmath>
 #include <limits>
 #include <stdexcept>
-#include "engine/FieldText.h"
 
 namespace tarvel {
 
 namespace {
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 bool parseHex(const std::string& text, std::size_t i, std::int64_t& value) {
     if (i == text.size()) {

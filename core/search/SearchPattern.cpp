@@ -2,6 +2,7 @@
 
 #include "text/CaseFolding.h"
 #include "text/CodePages.h"
+#include "text/HexDigit.h"
 #include "text/Utf8.h"
 
 #include <algorithm>
@@ -35,19 +36,6 @@ std::optional<unsigned char> singleByteOf(char32_t code, TextEncoding encoding) 
 
 char32_t codeOfByte(unsigned char byte, TextEncoding encoding) {
     return byte < 0x80 ? byte : highHalfOf(encoding)[byte - 0x80];
-}
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 bool isBlank(char c) {
