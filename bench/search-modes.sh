@@ -96,7 +96,13 @@ russian_text() {
     [[ $(stat -c %s "$chunk") -gt 100000 ]] || { echo "too little Russian text on this system" >&2; exit 2; }
     while cat "$chunk"; do :; done
 }
-cp1251_text() { russian_text | iconv -f UTF-8 -t CP1251 -c; }
+# The same in Windows-1251 (iconv reads all its input before it writes, so the chunk is converted
+# once).
+cp1251_text() {
+    local chunk="$work/cp1251.chunk"
+    russian_text | head -c $((16 * 1024 * 1024)) | iconv -f UTF-8 -t CP1251 -c >"$chunk"
+    while cat "$chunk"; do :; done
+}
 # Base64 lines with TEXT in place of every 50th line: a hit every 3.8 KiB.
 counted_text() { base64_text | sed "0~50s/.*/$1/"; }
 
