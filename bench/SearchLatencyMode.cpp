@@ -7,8 +7,8 @@
 #include "OffscreenApp.h"
 #include "PaintCounter.h"
 #include "ProcessModes.h"
+#include "ProgressDialog.h"
 #include "RegionView.h"
-#include "SearchProgressDialog.h"
 #include "TForm1.h"
 
 #include <QApplication>
@@ -51,7 +51,7 @@ int runSearchLatencyMode(const std::vector<std::string>& args) {
         ++turns;
         form.Memo1->viewport()->update();
         progressShown =
-            progressShown || qobject_cast<SearchProgressDialog*>(QApplication::activeModalWidget());
+            progressShown || qobject_cast<ProgressDialog*>(QApplication::activeModalWidget());
     });
     tick.start(1);
     clock.start();
