@@ -1,6 +1,6 @@
 #include "CommandLine.h"
 
-#include "ByteCount.h"
+#include "engine/ByteCount.h"
 
 #include "files/FileIo.h"
 #include "files/PathName.h"

@@ -17,6 +17,10 @@ public:
     void setBusyCursor(bool) override {}
     void showMessage(const std::string& message) override;
     std::optional<std::string> askSaveFileName() override { return m_saveAnswer; }
+    // The window's saves are timed of the region: a range is never asked for.
+    std::optional<FileRange> askSaveRange(const FileRange&, std::int64_t) override {
+        return std::nullopt;
+    }
 
     void answerSaveDialog(std::string name) { m_saveAnswer = std::move(name); }
     bool messageShown() const { return m_messageShown; }

@@ -9,8 +9,8 @@
 #include "OffscreenApp.h"
 #include "PaintCounter.h"
 #include "ProcessModes.h"
+#include "ProgressDialog.h"
 #include "RegionView.h"
-#include "SearchProgressDialog.h"
 #include "TForm1.h"
 
 #include <QApplication>
@@ -59,8 +59,8 @@ int runSearchLatencyMode(const std::vector<std::string>& args) {
         form.Memo1->viewport()->update();
         // The progress window is a window of its own, not a modal one to Qt.
         for (QWidget* window : QApplication::topLevelWidgets()) {
-            progressShown = progressShown ||
-                            (qobject_cast<SearchProgressDialog*>(window) && window->isVisible());
+            progressShown =
+                progressShown || (qobject_cast<ProgressDialog*>(window) && window->isVisible());
         }
     });
     tick.start(1);

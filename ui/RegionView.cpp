@@ -395,7 +395,7 @@ void RegionView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void RegionView::contextMenuEvent(QContextMenuEvent* event) {
-    const std::unique_ptr<QMenu> menu(createViewContextMenu(*this, this));
+    const std::unique_ptr<QMenu> menu(createViewContextMenu(*this, m_menuCommands, this));
     menu->exec(event->globalPos());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ViewContextMenu.h"
 #include "ViewGlyphs.h"
 #include "text/CaretModel.h"
 #include "text/TextEncoding.h"
@@ -78,6 +79,8 @@ public:
     std::uint64_t textGeneration() const { return m_generation; }
 
     void setSelectionSink(SelectionSink sink) { m_selectionSink = std::move(sink); }
+    // The window's items of the context menu.
+    void setMenuCommands(ViewMenuCommands commands) { m_menuCommands = std::move(commands); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -106,6 +109,7 @@ private:
     CaretModel m_caret{m_layout};
     ViewGlyphs m_glyphs;
     SelectionSink m_selectionSink;
+    ViewMenuCommands m_menuCommands;
     std::uint64_t m_generation = 0;
     bool m_dragging = false;
     // One row's glyphs on the grid and their places, kept between paints.

@@ -8,6 +8,7 @@
 #include "MessageBox.h"
 #include "RegionView.h"
 #include "SaveDialog.h"
+#include "SaveRangeDialog.h"
 #include "SearchContextMenu.h"
 #include "SourceWatcher.h"
 #include "SpinEdit.h"
@@ -87,7 +88,7 @@ TForm1::TForm1(TForm1Hooks hooks, QWidget* parent)
     : QWidget(parent),
       m_hooks(std::move(hooks)),
       m_engine(*this),
-      m_search(this, m_hooks.searchProgressDelay) {
+      m_work(this, m_hooks.searchProgressDelay) {
     if (!m_hooks.allocateWorkBuffer) {
         m_hooks.allocateWorkBuffer = allocateWorkBuffer;
     }
@@ -134,6 +135,8 @@ void TForm1::createComponents() {
 
     Memo1 = new RegionView(this);
     Memo1->setGeometry(8, 56, 649, 465);
+    Memo1->setMenuCommands({[this] { guard([this] { SaveSelectionClick(); }); },
+                            [this] { guard([this] { SaveRangeClick(); }); }});
 
     OffsetEdit = new SpinEdit(m_engine.offsetEdit(), widgetGuard, this);
     OffsetEdit->setGeometry(664, 88, 121, 21);
@@ -270,11 +273,11 @@ void TForm1::resizeEvent(QResizeEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    // The search's worker uses the work buffer and the source file: they are released only
-    // once it has stopped, and the close then comes again.
-    if (m_search.running()) {
-        m_search.cancel();
-        m_closeAfterSearch = true;
+    // A search's worker uses the work buffer and the source file, a copy's the source file: they
+    // are released only once it has stopped, and the close then comes again.
+    if (m_work.running()) {
+        m_work.cancel();
+        m_closeAfterWork = true;
         event->ignore();
         return;
     }
@@ -314,6 +317,17 @@ void TForm1::placeRegionFromCommandLine(std::optional<std::int64_t> offset,
 
 void TForm1::SaveBtnClick() {
     m_engine.SaveBtnClick();
+}
+
+void TForm1::SaveSelectionClick() {
+    const CaretModel& caret = Memo1->caretModel();
+    if (caret.hasSelection()) {
+        m_engine.saveSelection(caret.selectionStart(), caret.selectionEnd());
+    }
+}
+
+void TForm1::SaveRangeClick() {
+    m_engine.saveChosenRange();
 }
 
 void TForm1::ExitBtnClick() {
@@ -412,6 +426,14 @@ std::optional<std::string> TForm1::askSaveFileName() {
     return QFile::encodeName(*chosen).toStdString();
 }
 
+std::optional<FileRange> TForm1::askSaveRange(const FileRange& proposed, std::int64_t fileSize) {
+    SaveRangeDialog dialog(fileSize, proposed, this);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return dialog.range();
+}
+
 void TForm1::followSource(const std::string& name) {
     m_sourceWatcher->watch(QFile::decodeName(QByteArray::fromStdString(name)));
 }
@@ -421,32 +443,52 @@ void TForm1::sourceChanged() {
 }
 
 void TForm1::applySourceChanges() {
-    // While a search runs, its worker owns the work buffer and the source file: the change is
-    // applied once the search has ended.
-    if (m_engine.searchRunning()) {
-        m_followAfterSearch = true;
+    // While a search or a copy runs, its worker owns the source file: the change is applied once
+    // it has ended.
+    if (m_engine.searchRunning() || m_engine.saveRunning()) {
+        m_followAfterWork = true;
         return;
     }
     guard([this] { m_engine.FollowSource(); });
 }
 
 std::optional<std::int64_t> TForm1::runSearch(const SearchScan& scan, std::int64_t restOfFile) {
-    // What waited for the search comes after the search's handler has ended, however the search
-    // ends: a close asked for during a search that then failed must not be lost.
-    struct AfterSearch {
-        TForm1& form;
-        ~AfterSearch() { form.applyWorkHeldForSearch(); }
-    } after{*this};
-    return m_search.run(scan, restOfFile);
+    SearchControl control;
+    std::int64_t result = -1;
+    runInBackground({[&] { result = scan(control); }, control.cancelRequested, control.searched,
+                     restOfFile, QString::fromUtf8("Поиск строки...")});
+    if (control.cancelRequested.load() || result == SearchCancelled) {
+        return std::nullopt;
+    }
+    return result;
 }
 
-void TForm1::applyWorkHeldForSearch() {
-    if (m_followAfterSearch) {
-        m_followAfterSearch = false;
+SaveResult TForm1::runCopy(const RangeCopyRun& copy, std::int64_t bytes) {
+    CopyControl control;
+    SaveResult saved;
+    runInBackground({[&] { saved = copy(control); }, control.cancelRequested, control.copied, bytes,
+                     QString::fromUtf8("Сохранение...")});
+    // A copy that ended before it heard the cancel is saved, and says so.
+    return saved;
+}
+
+void TForm1::runInBackground(const BackgroundWork::Task& task) {
+    // What waited for the work comes after the handler has ended, however the work ends: a close
+    // asked for during a search that then failed must not be lost.
+    struct AfterWork {
+        TForm1& form;
+        ~AfterWork() { form.applyWorkHeldBack(); }
+    } after{*this};
+    m_work.run(task);
+}
+
+void TForm1::applyWorkHeldBack() {
+    if (m_followAfterWork) {
+        m_followAfterWork = false;
         m_sourceWatcher->notice();
     }
-    if (m_closeAfterSearch) {
-        m_closeAfterSearch = false;
+    if (m_closeAfterWork) {
+        m_closeAfterWork = false;
         QTimer::singleShot(0, this, &QWidget::close);
     }
 }

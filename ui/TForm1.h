@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BackgroundSearch.h"
+#include "BackgroundWork.h"
 #include "engine/RegionEngine.h"
 #include "engine/WindowPort.h"
 
@@ -36,7 +36,7 @@ struct TForm1Hooks {
     std::function<WorkBufferPtr()> allocateWorkBuffer;
     // Shows one message in the program's box; by default a modal box.
     std::function<void(const QString&)> showMessage;
-    // How long a search runs before its progress window shows.
+    // How long a search or a range save's copy runs before its progress window shows.
     std::chrono::milliseconds searchProgressDelay{500};
 };
 
@@ -88,6 +88,9 @@ public:
     std::unique_ptr<FormStorage> FormStorage1;
 
     void SaveBtnClick();
+    // The view's context menu: the selected bytes, or a range chosen in a dialog, saved.
+    void SaveSelectionClick();
+    void SaveRangeClick();
     void ExitBtnClick();
     void SearchBtnClick();
     // The steps of the search field's menu, also on F3 and Shift+F3 anywhere in the window.
@@ -126,6 +129,8 @@ private:
     void setBusyCursor(bool busy) override;
     void showMessage(const std::string& message) override;
     std::optional<std::string> askSaveFileName() override;
+    std::optional<FileRange> askSaveRange(const FileRange& proposed,
+                                          std::int64_t fileSize) override;
     void followSource(const std::string& name) override;
     void sourceChanged() override;
 
@@ -134,24 +139,28 @@ private:
     // event loop must hold the follow-up back here until it ends.
     void applySourceChanges();
     std::optional<std::int64_t> runSearch(const SearchScan& scan, std::int64_t restOfFile) override;
-    void applyWorkHeldForSearch();
+    SaveResult runCopy(const RangeCopyRun& copy, std::int64_t bytes) override;
+    // Runs a search's scan or a copy in the background; what waited for it comes after it.
+    void runInBackground(const BackgroundWork::Task& task);
+    void applyWorkHeldBack();
 
     void showMessageText(const QString& text);
 
     TForm1Hooks m_hooks;
     RegionEngine m_engine;
     SourceWatcher* m_sourceWatcher = nullptr;
-    BackgroundSearch m_search;
+    BackgroundWork m_work;
     bool m_created = false;
     bool m_shown = false;
     FixedSizeFrame* m_frame = nullptr;
     bool m_closed = false;
     // "Найти далее", "Найти ранее" and "Подсчитать вхождения", in the search field's menu.
     QList<QAction*> m_searchSteps;
-    // A close asked for while a search ran: the search is cancelled and the window closes after.
-    bool m_closeAfterSearch = false;
-    // A change of the open file seen while a search ran: applied after it.
-    bool m_followAfterSearch = false;
+    // A close asked for while a search or a copy ran: it is cancelled and the window closes
+    // after.
+    bool m_closeAfterWork = false;
+    // A change of the open file seen while a search or a copy ran: applied after it.
+    bool m_followAfterWork = false;
 };
 
 }  // namespace tarvel

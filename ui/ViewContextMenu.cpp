@@ -27,7 +27,7 @@ const char* menuText(TextEncoding encoding) {
 
 }  // namespace
 
-QMenu* createViewContextMenu(RegionView& view, QWidget* parent) {
+QMenu* createViewContextMenu(RegionView& view, const ViewMenuCommands& commands, QWidget* parent) {
     auto* menu = new QMenu(parent);
     QAction* copy = menu->addAction(QString::fromUtf8("Копировать"), &view, &RegionView::copy);
     copy->setShortcut(QKeySequence::Copy);
@@ -35,6 +35,19 @@ QMenu* createViewContextMenu(RegionView& view, QWidget* parent) {
     QAction* all =
         menu->addAction(QString::fromUtf8("Выделить всё"), &view, &RegionView::selectAll);
     all->setShortcut(QKeySequence::SelectAll);
+
+    if (commands.saveSelection || commands.saveRange) {
+        menu->addSeparator();
+    }
+    if (commands.saveSelection) {
+        QAction* selection = menu->addAction(QString::fromUtf8("Сохранить выделенное..."), &view,
+                                             commands.saveSelection);
+        selection->setEnabled(view.caretModel().hasSelection());
+    }
+    if (commands.saveRange) {
+        menu->addAction(QString::fromUtf8("Сохранить диапазон..."), &view, commands.saveRange);
+    }
+    menu->addSeparator();
 
     QMenu* encodings = menu->addMenu(QString::fromUtf8("Кодировка"));
     auto* group = new QActionGroup(encodings);

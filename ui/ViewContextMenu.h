@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QMenu;
 class QWidget;
 
@@ -7,8 +9,15 @@ namespace tarvel {
 
 class RegionView;
 
-// The view's context menu: "Копировать" (only with a selection), "Выделить всё", and the
-// submenu "Кодировка" with the five encodings, the view's own checked. The caller owns the menu.
-QMenu* createViewContextMenu(RegionView& view, QWidget* parent);
+// What the window does for the menu's save items; an item without its command is left out.
+struct ViewMenuCommands {
+    std::function<void()> saveSelection;
+    std::function<void()> saveRange;
+};
+
+// The view's context menu: "Копировать" (only with a selection), "Выделить всё", the window's
+// "Сохранить выделенное..." (only with a selection) and "Сохранить диапазон...", and the submenu
+// "Кодировка" with the five encodings, the view's own checked. The caller owns the menu.
+QMenu* createViewContextMenu(RegionView& view, const ViewMenuCommands& commands, QWidget* parent);
 
 }  // namespace tarvel

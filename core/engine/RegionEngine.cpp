@@ -7,6 +7,7 @@
 #include "engine/UserMessages.h"
 #include "files/FileIo.h"
 #include "files/FmxUtils.h"
+#include "files/RangeSaver.h"
 #include "files/RegionBytes.h"
 #include "files/RegionSaver.h"
 #include "search/ForwardSearch.h"
@@ -46,7 +47,12 @@ private:
 
 }  // namespace
 
-RegionEngine::RegionEngine(WindowPort& window) : m_window(window) {
+RegionEngine::RegionEngine(WindowPort& window)
+    : m_window(window),
+      m_rangeSave([](int sourceHandle, const FileRange& range, const std::string& target,
+                     int& targetHandle, CopyControl& control) {
+          return saveRange(sourceHandle, range.offset, range.size, target, targetHandle, &control);
+      }) {
     m_fileName.setOnChange([this] { FileNameChange(); });
     m_offsetEdit.setOnChange([this] { OffsetEditChange(); });
     m_sizeEdit.setOnChange([this] { SizeEditChange(); });
@@ -450,13 +456,66 @@ void RegionEngine::SaveBtnClick() {
         m_window.showMessage(messages::CouldNotSave);
         return;
     }
-    const SaveResult saved =
-        saveRegion(s.SourceHandle, s.RegionOffset, s.RegionSize, s.WorkBuffer.get(), WorkBufferSize,
-                   *target, s.TargetHandle);
+    tellSaveResult(saveRegion(s.SourceHandle, s.RegionOffset, s.RegionSize, s.WorkBuffer.get(),
+                              WorkBufferSize, *target, s.TargetHandle));
+}
+
+void RegionEngine::saveSelection(std::size_t from, std::size_t to) {
+    if (!m_state.FileOpened || m_shownOffset < 0 || to <= from) {
+        return;
+    }
+    // The view's text holds one character per byte of the region shown, whatever the encoding
+    // shows of them, so its offsets are the file's, counted from where that region starts.
+    saveFileRange(
+        {m_shownOffset + static_cast<std::int64_t>(from), static_cast<std::int64_t>(to - from)});
+}
+
+void RegionEngine::saveChosenRange() {
+    const RegionState& s = m_state;
+    if (!s.FileOpened) {
+        return;
+    }
+    const std::int64_t start = std::clamp<std::int64_t>(s.RegionOffset, 0, s.SourceSize);
+    const std::int64_t size = std::clamp<std::int64_t>(s.RegionSize, 0, s.SourceSize - start);
+    const std::optional<FileRange> range = m_window.askSaveRange({start, size}, s.SourceSize);
+    if (range) {
+        saveFileRange(*range);
+    }
+}
+
+void RegionEngine::saveFileRange(const FileRange& range) {
+    RegionState& s = m_state;
+    const std::optional<std::string> target = m_window.askSaveFileName();
+    if (!target) {
+        return;
+    }
+    // As the region save: the range is saved from the file as it is once the dialog has closed.
+    FollowSource();
+    if (!s.FileOpened) {
+        m_window.showMessage(messages::CouldNotSave);
+        return;
+    }
+    const int source = s.SourceHandle;
+    const std::int64_t inFile = std::clamp<std::int64_t>(
+        range.size, 0, std::max<std::int64_t>(s.SourceSize - range.offset, 0));
+    SaveResult saved;
+    {
+        BusyCursor busy(m_window);
+        ScopedFlag running(m_saveRunning);
+        saved = m_window.runCopy(
+            [&](CopyControl& control) {
+                return m_rangeSave(source, range, *target, s.TargetHandle, control);
+            },
+            inFile);
+    }
+    tellSaveResult(saved);
+}
+
+void RegionEngine::tellSaveResult(const SaveResult& saved) {
     // The box says that nothing was saved, the status bar why, until a save succeeds or the
-    // file's state is to be told.
+    // file's state is to be told. A cancel was the user's own choice: it needs no box.
     setStatus(saved ? restingStatus() : messages::saveFailureText(saved.failure, saved.error));
-    if (!saved) {
+    if (!saved && saved.failure != SaveFailure::Cancelled) {
         m_window.showMessage(messages::CouldNotSave);
     }
 }

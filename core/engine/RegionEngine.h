@@ -1,13 +1,16 @@
 #pragma once
 
 #include "engine/FileNameFieldModel.h"
+#include "engine/RangeFields.h"
 #include "engine/RegionState.h"
 #include "engine/SearchMode.h"
 #include "engine/SearchTarget.h"
 #include "engine/SpinFieldModel.h"
 #include "engine/WindowPort.h"
 #include "files/BackgroundCloser.h"
+#include "files/CopyControl.h"
 #include "files/FileIo.h"
+#include "files/SaveResult.h"
 #include "search/SearchSource.h"
 #include "text/TextEncoding.h"
 
@@ -73,6 +76,14 @@ public:
     // Sets the mode and the case flag; the window shows a mode other than the default.
     void setSearchOptions(const SearchOptions& options);
     void SaveBtnClick();
+    // The bytes [from, to) of the view's text, which starts at the region shown, saved as the
+    // bytes of the file they show (whatever the encoding, zero bytes as zero bytes): through the
+    // save dialog and by the rules of the region save, but of any length, streamed, the copy run
+    // by the window with progress and cancel (WindowPort::runCopy). A cancelled copy leaves the
+    // target as it was and says so in the status bar only; a failed one as the region save.
+    void saveSelection(std::size_t from, std::size_t to);
+    // Asks for a range of the file, proposing the region, then saves it as saveSelection does.
+    void saveChosenRange();
 
     // Brings the window up to date with the open file as it now is on disk. A new size is taken
     // in as if the same file were opened again at the current region; a name that now names
@@ -86,12 +97,20 @@ public:
     // file are then the scan's, so nothing may refresh the view, read the file or change the
     // region until it has ended.
     bool searchRunning() const { return m_searchRunning; }
+    // The same while a range save's copy runs: the source file is then the copy's.
+    bool saveRunning() const { return m_saveRunning; }
 
     // Where a search reads the source file from; tests put a slowed or gated reader here.
     using SearchSourceFactory = std::function<std::unique_ptr<SearchSource>(int handle)>;
     void setSearchSourceFactory(SearchSourceFactory factory) {
         m_searchSource = std::move(factory);
     }
+    // How a range is saved (saveRange, RangeSaver.h); tests hold the copy here until they let it
+    // go.
+    using RangeSave = std::function<SaveResult(int sourceHandle, const FileRange& range,
+                                               const std::string& target, int& targetHandle,
+                                               CopyControl& control)>;
+    void setRangeSave(RangeSave save) { m_rangeSave = std::move(save); }
     // How the source's handles are closed; tests hold a close here until they let it go. Set it
     // before a file is opened: the closer it replaces finishes its closes first.
     void setSourceClose(BackgroundCloser::CloseFunction close) {
@@ -114,6 +133,11 @@ private:
     // Moves the region to start at `hit`, through the offset field, or says that nothing was
     // found when `hit` is none or lies past the file as last measured.
     void moveRegionToHit(std::int64_t hit);
+    // Asks for the target's name, follows the file, and saves `range` of it through runCopy.
+    void saveFileRange(const FileRange& range);
+    // The box that says that nothing was saved and the status bar's reason, or the resting
+    // status after a save that succeeded; a cancel is told in the status bar only.
+    void tellSaveResult(const SaveResult& saved);
     // The count's text leaves the status bar once it no longer holds.
     void forgetCount();
 
@@ -157,6 +181,8 @@ private:
     std::int64_t m_shownOffset = -1;
 
     bool m_searchRunning = false;
+    bool m_saveRunning = false;
+    RangeSave m_rangeSave;
     SearchSourceFactory m_searchSource = [](int handle) {
         return std::make_unique<FileSearchSource>(handle);
     };

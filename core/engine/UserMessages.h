@@ -36,6 +36,11 @@ inline const std::string FileTooLarge = "Файл слишком велик";
 inline const std::string WriteError = "Ошибка записи на диск";
 inline const std::string SaveCancelled = "Сохранение отменено";
 
+// Why the range dialog takes no range, under its fields.
+inline const std::string NotANumber = "Неверное число";
+inline const std::string EndBeforeStart = "Конец раньше начала";
+inline const std::string PastEndOfFile = "Диапазон выходит за конец файла";
+
 // The system's reasons that stand for an open and a save alike.
 inline const std::string ReadError = "Ошибка чтения с диска";
 inline const std::string LinksInACircle = "Ссылки на файл замкнуты в круг";

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "engine/RangeFields.h"
+#include "files/CopyControl.h"
+#include "files/SaveResult.h"
 #include "search/SearchControl.h"
 
 #include <cstddef>
@@ -49,6 +52,10 @@ public:
     virtual void showMessage(const std::string& message) = 0;
     // The save dialog: the confirmed full path, or nothing when the user cancelled.
     virtual std::optional<std::string> askSaveFileName() = 0;
+    // The range dialog, filled with `proposed`: the range confirmed, which lies in a file of
+    // `fileSize` bytes, or nothing when the user cancelled.
+    virtual std::optional<FileRange> askSaveRange(const FileRange& proposed,
+                                                  std::int64_t fileSize) = 0;
 
     // From now on the window watches the file `name` and its folder, and runs
     // RegionEngine::FollowSource, at most ten times a second, after either changes; an empty
@@ -69,6 +76,17 @@ public:
         (void)restOfFile;
         SearchControl control;
         return scan(control);
+    }
+
+    // Runs the copy of a range save, as runSearch runs a scan: it touches nothing but the source
+    // file and the target, so a window may run it on another thread while nothing else touches
+    // the source, and cancel it through its control. `bytes` is how many it copies, for a display
+    // of its progress. By default it runs right here.
+    using RangeCopyRun = std::function<SaveResult(CopyControl& control)>;
+    virtual SaveResult runCopy(const RangeCopyRun& copy, std::int64_t bytes) {
+        (void)bytes;
+        CopyControl control;
+        return copy(control);
     }
 };
 

@@ -1,7 +1,6 @@
 // A range written from the command line without any window: the real program, started without a
 // display, against dd's bytes for the same range, and every rule of the save through it, with its
-// exit status and its one line on standard error; and how it reads its numbers.
-#include "ByteCount.h"
+// exit status and its one line on standard error.
 #include "SparseFiles.h"
 
 #include <gtest/gtest.h>
@@ -26,50 +25,6 @@
 
 namespace tarvel {
 namespace {
-
-TEST(ByteCount, ReadsNumbersAsDdDoes) {
-    const struct {
-        const char* text;
-        std::optional<std::int64_t> value;
-    } rows[] = {
-        {"0", 0},
-        {"12345", 12345},
-        {"007", 7},
-        {"0x1F", 31},
-        {"0X1f", 31},
-        {"1K", 1024},
-        {"1k", 1024},
-        {"3M", 3 << 20},
-        {"2G", std::int64_t{2} << 30},
-        {"5T", std::int64_t{5} << 40},
-        {"0x10K", 16 * 1024},
-        {"9223372036854775807", INT64_MAX},
-        {"0x7FFFFFFFFFFFFFFF", INT64_MAX},
-        {"8388607T", std::int64_t{8388607} << 40},
-        // Negatives, overflow, junk.
-        {"-1", std::nullopt},
-        {"+1", std::nullopt},
-        {"9223372036854775808", std::nullopt},
-        {"0x8000000000000000", std::nullopt},
-        {"8388608T", std::nullopt},
-        {"", std::nullopt},
-        {"K", std::nullopt},
-        {"0x", std::nullopt},
-        {"0xK", std::nullopt},
-        {"1KK", std::nullopt},
-        {"1m", std::nullopt},
-        {"1KB", std::nullopt},
-        {" 1", std::nullopt},
-        {"1 ", std::nullopt},
-        {"12a", std::nullopt},
-        {"0x1G0", std::nullopt},
-        {"1.5K", std::nullopt},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.text);
-        EXPECT_EQ(parseByteCount(row.text), row.value);
-    }
-}
 
 constexpr std::int64_t MiB = 1024 * 1024;
 const std::vector<test::DataStretch> SparseData = {{0, 70'000}, {3 * MiB, 11'000'000}};

@@ -3,8 +3,8 @@
 // bar, the mode in the status bar's own part, the stored values, and a cancel in each direction.
 #include "GatedSearchSource.h"
 #include "ModalDialog.h"
+#include "ProgressDialog.h"
 #include "RegionView.h"
-#include "SearchProgressDialog.h"
 #include "SpinEdit.h"
 #include "WindowFixture.h"
 #include "engine/UserMessages.h"
@@ -153,15 +153,14 @@ protected:
     // Starts a search with `start`; once its progress window is up, `whileShown` runs with it
     // and the gate opens. Gives whether the progress window showed.
     bool gatedSearch(TForm1& w, const std::function<void()>& start,
-                     const std::function<void(SearchProgressDialog&)>& whileShown) {
+                     const std::function<void(ProgressDialog&)>& whileShown) {
         gate.close();
         bool showed = false;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (auto* dialog =
-                    QApplication::activeWindow() != nullptr
-                        ? qobject_cast<SearchProgressDialog*>(QApplication::activeWindow())
-                        : nullptr;
+            if (auto* dialog = QApplication::activeWindow() != nullptr
+                                   ? qobject_cast<ProgressDialog*>(QApplication::activeWindow())
+                                   : nullptr;
                 dialog != nullptr && dialog->isVisible()) {
                 showed = true;
                 poll.stop();
@@ -359,7 +358,7 @@ TEST_F(SearchModesWindow, ACancelInEachDirectionChangesNothingAndSaysNothing) {
         w->engine().setSearchOptions(step.options);
         const QString offset = w->OffsetEdit->lineEdit()->text();
         const std::string view(w->Memo1->bytes());
-        EXPECT_TRUE(gatedSearch(*w, step.start, [](SearchProgressDialog& dialog) {
+        EXPECT_TRUE(gatedSearch(*w, step.start, [](ProgressDialog& dialog) {
             QTest::keyClick(&dialog, Qt::Key_Escape);
         }));
         EXPECT_EQ(w->OffsetEdit->lineEdit()->text(), offset);

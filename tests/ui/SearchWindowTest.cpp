@@ -3,8 +3,8 @@
 // lets them go, so a small file stands for a long search and no test waits on the clock.
 #include "AsOrdinaryUser.h"
 #include "GatedSearchSource.h"
+#include "ProgressDialog.h"
 #include "RegionView.h"
-#include "SearchProgressDialog.h"
 #include "SourceWatcher.h"
 #include "SpinEdit.h"
 #include "WindowFixture.h"
@@ -62,13 +62,13 @@ protected:
 
     // Clicks "Найти" for `text`; once the progress window is up, `whileShown` runs with it and
     // the gate opens. Gives whether the progress window showed.
-    bool search(const QString& text, const std::function<void(SearchProgressDialog&)>& whileShown) {
+    bool search(const QString& text, const std::function<void(ProgressDialog&)>& whileShown) {
         w->SearchEdit->setText(text);
         gate.close();
         bool showed = false;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (auto* dialog = w->findChild<SearchProgressDialog*>();
+            if (auto* dialog = w->findChild<ProgressDialog*>();
                 dialog != nullptr && dialog->isVisible()) {
                 showed = true;
                 poll.stop();
@@ -91,7 +91,7 @@ TEST_F(SearchWindow, CancelledSearchChangesNothingAndSaysNothing) {
     const Shown before = shown();
     for (const char* how : {"Esc", "Отмена"}) {
         SCOPED_TRACE(how);
-        const bool showed = search(QStringLiteral("needle"), [&](SearchProgressDialog& dialog) {
+        const bool showed = search(QStringLiteral("needle"), [&](ProgressDialog& dialog) {
             EXPECT_EQ(dialog.windowTitle(), QCoreApplication::applicationName());
             EXPECT_EQ(dialog.findChild<QLabel*>()->text(), QString::fromUtf8("Поиск строки..."));
             EXPECT_TRUE(w->engine().searchRunning());
@@ -115,7 +115,7 @@ TEST_F(SearchWindow, CancelledSearchChangesNothingAndSaysNothing) {
 }
 
 TEST_F(SearchWindow, FinishedSearchShowsItsResultAsTheWindowsOwnSearchDid) {
-    EXPECT_TRUE(search(QStringLiteral("needle"), [](SearchProgressDialog&) {}));
+    EXPECT_TRUE(search(QStringLiteral("needle"), [](ProgressDialog&) {}));
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(w->engine().state().RegionOffset, 30'000);
     EXPECT_EQ(w->OffsetEdit->lineEdit()->text(), QStringLiteral("30000"));
@@ -123,7 +123,7 @@ TEST_F(SearchWindow, FinishedSearchShowsItsResultAsTheWindowsOwnSearchDid) {
     EXPECT_EQ(w->Memo1->bytes().substr(0, 6), "needle");
 
     const Shown before = shown();
-    EXPECT_TRUE(search(QStringLiteral("absent"), [](SearchProgressDialog&) {}));
+    EXPECT_TRUE(search(QStringLiteral("absent"), [](ProgressDialog&) {}));
     EXPECT_EQ(messages, QStringList{QString::fromUtf8("Строка не найдена !")});
     EXPECT_TRUE(shown() == before);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -132,7 +132,7 @@ TEST_F(SearchWindow, FinishedSearchShowsItsResultAsTheWindowsOwnSearchDid) {
 // The progress window stands over the main window as a modal one would: keys and clicks meant for
 // the main window go nowhere, and a click there brings the progress window forward.
 TEST_F(SearchWindow, TheWindowTakesNoInputWhileTheProgressWindowShows) {
-    EXPECT_TRUE(search(QStringLiteral("needle"), [&](SearchProgressDialog& dialog) {
+    EXPECT_TRUE(search(QStringLiteral("needle"), [&](ProgressDialog& dialog) {
         QTest::keyClicks(w->SearchEdit, QStringLiteral("zz"));
         QTest::keyClick(w->OffsetEdit->lineEdit(), Qt::Key_Up);
         QTest::mouseClick(w->ExitBtn, Qt::LeftButton);
@@ -148,7 +148,7 @@ TEST_F(SearchWindow, TheWindowTakesNoInputWhileTheProgressWindowShows) {
 }
 
 TEST_F(SearchWindow, AChangeOfTheFileDuringASearchIsAppliedAfterIt) {
-    EXPECT_TRUE(search(QStringLiteral("needle"), [&](SearchProgressDialog&) {
+    EXPECT_TRUE(search(QStringLiteral("needle"), [&](ProgressDialog&) {
         QFile file(m_dir.filePath(QStringLiteral("source")));
         ASSERT_TRUE(file.open(QIODevice::Append));
         file.write(letters(1000));
@@ -163,7 +163,7 @@ TEST_F(SearchWindow, AChangeOfTheFileDuringASearchIsAppliedAfterIt) {
 }
 
 TEST_F(SearchWindow, ClosingTheWindowDuringASearchStopsTheSearchFirst) {
-    EXPECT_TRUE(search(QStringLiteral("needle"), [&](SearchProgressDialog&) {
+    EXPECT_TRUE(search(QStringLiteral("needle"), [&](ProgressDialog&) {
         w->close();
         // Still open: the search's worker holds the work buffer.
         EXPECT_TRUE(w->isVisible());

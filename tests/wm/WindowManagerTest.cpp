@@ -3,8 +3,8 @@
 // maximised. Requests go to the window manager as a pager or the user's clicks would send them.
 #include "FormStorage.h"
 #include "GatedSearchSource.h"
+#include "ProgressDialog.h"
 #include "RegionView.h"
-#include "SearchProgressDialog.h"
 #include "SpinEdit.h"
 #include "WindowFixture.h"
 
@@ -389,7 +389,7 @@ TEST_F(WindowManager, ClosingDuringASearchCancelsItThenClosesAndSaves) {
         bool progressShown = false;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            const auto* dialog = w->findChild<SearchProgressDialog*>();
+            const auto* dialog = w->findChild<ProgressDialog*>();
             progressShown = progressShown || (dialog != nullptr && dialog->isVisible());
             if (!closeSent && (!row.closeOnceShown || (dialog != nullptr && dialog->isVisible()))) {
                 closeSent = true;

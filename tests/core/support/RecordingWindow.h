@@ -57,6 +57,27 @@ public:
         saveAnswers.pop_front();
         return answer;
     }
+    std::optional<FileRange> askSaveRange(const FileRange& proposed,
+                                          std::int64_t fileSize) override {
+        log.push_back("range-dialog:" + std::to_string(proposed.offset) + "+" +
+                      std::to_string(proposed.size) + "/" + std::to_string(fileSize));
+        if (rangeAnswers.empty()) {
+            return std::nullopt;
+        }
+        std::optional<FileRange> answer = rangeAnswers.front();
+        rangeAnswers.pop_front();
+        return answer;
+    }
+    // Runs the copy as the window would, after `beforeCopy` has had its control: a test asks
+    // for a cancel there.
+    SaveResult runCopy(const RangeCopyRun& copy, std::int64_t bytes) override {
+        log.push_back("copy:" + std::to_string(bytes));
+        CopyControl control;
+        if (beforeCopy) {
+            beforeCopy(control);
+        }
+        return copy(control);
+    }
 
     void followSource(const std::string& name) override {
         followed = name;
@@ -104,6 +125,9 @@ public:
     std::vector<std::string> log;
     // What the save dialog answers, in order; nothing (a cancel) once they run out.
     std::deque<std::optional<std::string>> saveAnswers;
+    // What the range dialog answers, in order; nothing once they run out.
+    std::deque<std::optional<FileRange>> rangeAnswers;
+    std::function<void(CopyControl&)> beforeCopy;
 
 private:
     static std::string name(Text which) {

@@ -1,4 +1,4 @@
-#include "SearchProgressDialog.h"
+#include "ProgressDialog.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -12,11 +12,11 @@
 
 namespace tarvel {
 
-SearchProgressDialog::SearchProgressDialog(QWidget* parent) : QDialog(parent) {
+ProgressDialog::ProgressDialog(QWidget* parent, const QString& text) : QDialog(parent) {
     setWindowTitle(QCoreApplication::applicationName());
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-    auto* label = new QLabel(QString::fromUtf8("Поиск строки..."), this);
+    auto* label = new QLabel(text, this);
     m_bar = new QProgressBar(this);
     m_bar->setRange(0, 100);
     m_bar->setValue(0);
@@ -35,11 +35,11 @@ SearchProgressDialog::SearchProgressDialog(QWidget* parent) : QDialog(parent) {
     setFixedSize(sizeHint());
 }
 
-void SearchProgressDialog::setShare(double share) {
+void ProgressDialog::setShare(double share) {
     m_bar->setValue(static_cast<int>(std::floor(std::clamp(share, 0.0, 1.0) * 100)));
 }
 
-int SearchProgressDialog::percent() const {
+int ProgressDialog::percent() const {
     return m_bar->value();
 }
 

@@ -1,4 +1,4 @@
-#include "ByteCount.h"
+#include "engine/ByteCount.h"
 
 #include <limits>
 
