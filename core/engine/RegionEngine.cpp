@@ -439,21 +439,29 @@ void RegionEngine::forgetCount() {
     }
 }
 
+std::optional<std::string> RegionEngine::askSaveTarget() {
+    std::optional<std::string> target = m_window.askSaveFileName();
+    if (!target) {
+        return std::nullopt;
+    }
+    // The file may have changed while the dialog was open; what is saved is taken from the file
+    // as it is now. Should its name now name something that does not open, the user is told that
+    // nothing was saved (the status bar says why).
+    FollowSource();
+    if (!m_state.FileOpened) {
+        m_window.showMessage(messages::CouldNotSave);
+        return std::nullopt;
+    }
+    return target;
+}
+
 void RegionEngine::SaveBtnClick() {
     RegionState& s = m_state;
     if (!s.FileOpened) {
         return;
     }
-    const std::optional<std::string> target = m_window.askSaveFileName();
+    const std::optional<std::string> target = askSaveTarget();
     if (!target) {
-        return;
-    }
-    // The file may have changed while the dialog was open; the region saved is the one shown.
-    // Should its name now name something that does not open, the user is told that nothing was
-    // saved (the status bar says why).
-    FollowSource();
-    if (!s.FileOpened) {
-        m_window.showMessage(messages::CouldNotSave);
         return;
     }
     tellSaveResult(saveRegion(s.SourceHandle, s.RegionOffset, s.RegionSize, s.WorkBuffer.get(),
@@ -485,14 +493,8 @@ void RegionEngine::saveChosenRange() {
 
 void RegionEngine::saveFileRange(const FileRange& range) {
     RegionState& s = m_state;
-    const std::optional<std::string> target = m_window.askSaveFileName();
+    const std::optional<std::string> target = askSaveTarget();
     if (!target) {
-        return;
-    }
-    // As the region save: the range is saved from the file as it is once the dialog has closed.
-    FollowSource();
-    if (!s.FileOpened) {
-        m_window.showMessage(messages::CouldNotSave);
         return;
     }
     const int source = s.SourceHandle;

@@ -133,6 +133,9 @@ private:
     // Moves the region to start at `hit`, through the offset field, or says that nothing was
     // found when `hit` is none or lies past the file as last measured.
     void moveRegionToHit(std::int64_t hit);
+    // The save dialog's name for a save, once the file has been brought up to date; nothing when
+    // the user cancelled or the file no longer opens (the box then says that nothing was saved).
+    std::optional<std::string> askSaveTarget();
     // Asks for the target's name, follows the file, and saves `range` of it through runCopy.
     void saveFileRange(const FileRange& range);
     // The box that says that nothing was saved and the status bar's reason, or the resting
