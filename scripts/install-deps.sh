@@ -12,6 +12,7 @@ run_packages=(
     qt6-base-dev libgl-dev qt6-svg-dev
     qt6-translations-l10n
     fonts-liberation2
+    libpcre2-dev libvectorscan-dev
 )
 
 # Testing: add here what only the tests, benchmarks, fuzzing or packaging checks need.

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "search/PatternSearch.h"
+#include "search/RegexPattern.h"
+#include "search/SearchControl.h"
+#include "search/SearchSource.h"
+
+#include <cstdint>
+
+namespace tarvel {
+
+// The searches of the regular-expression mode, with the results and signals of the other modes'
+// (PatternSearch.h). A match starts at an offset when the expression matches there, one to
+// RegexMatchLimit bytes long, in the file read as one stream: across passes, holes and the split
+// of a search in two, as if the file were searched in one piece. Empty matches do not count.
+
+// The first offset at or after `from` where a match starts.
+std::int64_t findFirstMatch(SearchSource& source, std::int64_t from, const RegexPattern& pattern,
+                            char* buffer, std::int64_t bufferSize,
+                            SearchControl* control = nullptr);
+
+// The last offset before `before` where a match starts (it may reach past it).
+std::int64_t findLastMatch(SearchSource& source, std::int64_t before, const RegexPattern& pattern,
+                           char* buffer, std::int64_t bufferSize, SearchControl* control = nullptr);
+
+// Every offset where a match starts, and how they lie around `mark`.
+std::int64_t countMatches(SearchSource& source, std::int64_t mark, const RegexPattern& pattern,
+                          char* buffer, std::int64_t bufferSize, OccurrenceCount& count,
+                          SearchControl* control = nullptr);
+
+}  // namespace tarvel
