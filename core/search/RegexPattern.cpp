@@ -12,6 +12,7 @@ RegexPattern::~RegexPattern() = default;
 
 RegexPattern::Compiled::~Compiled() {
     pcre2_code_free(code);
+    hs_free_database(database);
 }
 
 CompiledRegex compileRegex(std::u32string_view text, TextEncoding encoding, bool matchCase) {
@@ -20,7 +21,7 @@ CompiledRegex compileRegex(std::u32string_view text, TextEncoding encoding, bool
     if (!bytes) {
         return result;
     }
-    std::uint32_t options = PCRE2_MULTILINE;
+    std::uint32_t options = PCRE2_MULTILINE | PCRE2_USE_OFFSET_LIMIT;
     if (encoding == TextEncoding::Utf8) {
         options |= PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF;
     }
@@ -39,6 +40,7 @@ CompiledRegex compileRegex(std::u32string_view text, TextEncoding encoding, bool
     }
     auto compiled = std::make_unique<RegexPattern::Compiled>();
     compiled->code = code;
+    compiled->utf8 = encoding == TextEncoding::Utf8;
     result.pattern = std::make_shared<RegexPattern>(std::move(compiled));
     return result;
 }
