@@ -136,7 +136,10 @@ SaveResult copyRange(int source, std::int64_t sourceOffset, int target, std::int
     DataStretches stretches(source, sourceOffset, count);
     std::int64_t done = 0;
     while (done < count) {
-        if (fresh && control && control->cancelRequested.load(std::memory_order_relaxed)) {
+        // Old bytes once overwritten cannot be had back, so there a cancel only counts before
+        // the first block.
+        if ((fresh || done == 0) && control &&
+            control->cancelRequested.load(std::memory_order_relaxed)) {
             return {SaveFailure::Cancelled, 0};
         }
         std::int64_t end = count;

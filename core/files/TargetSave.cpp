@@ -231,6 +231,12 @@ SaveResult writeInPlace(const std::string& path, const FileInfo& existing, Targe
         }
     }
     SaveResult result = bytes.write(handle, 0, std::min(count, oldSize), TargetArea::Old);
+    if (result.failure == SaveFailure::Cancelled) {
+        // Cancelled before an old byte changed: only the part past the old end goes again.
+        fileio::setLength(handle, oldSize);
+        target.close();
+        return result;
+    }
     if (result &&
         (!(count >= oldSize || fileio::setLength(handle, count)) || !fileio::syncData(handle))) {
         result = systemFailure();

@@ -11,7 +11,8 @@ namespace tarvel {
 // Which part of the target a writer fills. Fresh: it reads as zeros now (a new file, or past an
 // existing file's old end), so what is zero in the source may be left out, and a cancel may stop
 // the writing there. Old: it holds the old file's bytes, every one of which must be overwritten;
-// by then the old file is changing, so nothing stops the writing but a failure.
+// once the first is, the old file is changing, so nothing stops the writing but a failure. A
+// writer of the old part that gives SaveFailure::Cancelled has written nothing.
 enum class TargetArea { Fresh, Old };
 
 // What a save writes into its target: the bytes, apart from the rules of where and how.

@@ -334,5 +334,46 @@ TEST_F(RangeSave, ACancelLeavesTheTargetAsItWasAndNothingBeside) {
     }
 }
 
+// A file with a second hard link is written in place. A cancel that comes before its first old
+// byte is overwritten leaves it as it was; one that comes later lets the copy run to its end, so
+// the file is never left half old and half new.
+TEST_F(RangeSave, InPlaceACancelCountsOnlyBeforeTheOldBytesChange) {
+    const std::int64_t size = 64 * MiB;
+    ASSERT_TRUE(test::writeSparseFile(dir.file("source"), size, {{0, size}}));
+    const int source = open("source");
+    const std::string sourceBytes = readFile(dir.file("source"));
+    for (const bool whileRunning : {false, true}) {
+        SCOPED_TRACE(whileRunning ? "while it overwrites" : "before it starts");
+        // Longer than the range, so every byte written is an old one.
+        const std::string old(static_cast<std::size_t>(size + MiB), 'o');
+        const std::string target = dir.write("target", old);
+        const std::string second = dir.file("second link");
+        std::filesystem::remove(second);
+        ASSERT_EQ(::link(target.c_str(), second.c_str()), 0);
+        CopyControl control;
+        control.cancelRequested = !whileRunning;
+        std::thread watcher;
+        if (whileRunning) {
+            watcher = std::thread([&control] {
+                while (control.copied.load() == 0) {
+                    std::this_thread::yield();
+                }
+                control.cancelRequested = true;
+            });
+        }
+        const SaveResult saved = save(source, 0, size, target, &control);
+        if (watcher.joinable()) {
+            watcher.join();
+        }
+        if (whileRunning) {
+            EXPECT_TRUE(saved) << static_cast<int>(saved.failure);
+            EXPECT_TRUE(readFile(second) == sourceBytes) << "not the whole range";
+        } else {
+            EXPECT_EQ(saved.failure, SaveFailure::Cancelled);
+            EXPECT_TRUE(readFile(second) == old) << "an old byte changed";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tarvel
