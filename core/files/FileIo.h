@@ -100,6 +100,12 @@ std::optional<std::int64_t> nextHole(int handle, std::int64_t offset);
 std::int64_t copyInKernel(int source, std::int64_t sourceOffset, int target,
                           std::int64_t targetOffset, std::int64_t count);
 
+// Whether the file system of `handle` copies with copy_file_range only page by page through the
+// cache (ext2, ext3, ext4, tmpfs), slower than reads and writes through a buffer would.
+bool copiesThroughPageCache(int handle);
+// The file system's block size for the file, as stat tells it; 0 when it cannot be told.
+std::int64_t blockSizeOf(int handle);
+
 // Writes all `count` bytes; returns the number written, which is short only on failure.
 std::int64_t writeAll(int handle, const char* buffer, std::int64_t count);
 

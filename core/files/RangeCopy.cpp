@@ -32,11 +32,32 @@ SaveResult readFailure(int error) {
     return {SaveFailure::ReadFailed, error};
 }
 
+// Whether the kernel's copy beats a buffer: it can share blocks, or copies without the cache.
+bool kernelCopyPays(int target, std::int64_t sourceOffset, std::int64_t targetOffset) {
+    const std::int64_t block = fileio::blockSizeOf(target);
+    return !fileio::copiesThroughPageCache(target) && block > 0 &&
+           (sourceOffset - targetOffset) % block == 0;
+}
+
+bool copiesInKernel(int target, std::int64_t sourceOffset, std::int64_t targetOffset,
+                    const CopyControl* control) {
+    switch (control != nullptr ? control->way : CopyWay::Fastest) {
+        case CopyWay::InKernel:
+            return true;
+        case CopyWay::ThroughBuffer:
+            return false;
+        case CopyWay::Fastest:
+            break;
+    }
+    return kernelCopyPays(target, sourceOffset, targetOffset);
+}
+
 // Moves blocks of bytes between the two files, in the kernel until it says it cannot, then
-// through a buffer of one block, made only then.
+// through a buffer, made only then.
 class BlockMover {
 public:
-    BlockMover(int source, int target) : m_source(source), m_target(target) {}
+    BlockMover(int source, int target, bool inKernel)
+        : m_source(source), m_target(target), m_inKernel(inKernel) {}
 
     SaveResult move(std::int64_t from, std::int64_t to, std::int64_t count) {
         while (count > 0) {
@@ -69,14 +90,14 @@ private:
 
     std::int64_t moveThroughBuffer(std::int64_t from, std::int64_t to, std::int64_t count) {
         if (!m_buffer) {
-            m_buffer.reset(new (std::nothrow) char[CopyBlockBytes]);
+            m_buffer.reset(new (std::nothrow) char[CopyBufferBytes]);
             if (!m_buffer) {
                 m_failure = {SaveFailure::SystemError, ENOMEM};
                 return -1;
             }
         }
         const std::int64_t got =
-            fileio::readAt(m_source, from, m_buffer.get(), std::min(count, CopyBlockBytes));
+            fileio::readAt(m_source, from, m_buffer.get(), std::min(count, CopyBufferBytes));
         if (got <= 0) {
             m_failure = readFailure(got < 0 ? errno : ENODATA);
             return -1;
@@ -90,7 +111,7 @@ private:
 
     int m_source;
     int m_target;
-    bool m_inKernel = true;
+    bool m_inKernel;
     std::unique_ptr<char[]> m_buffer;
     SaveResult m_failure;
 };
@@ -132,7 +153,7 @@ private:
 SaveResult copyRange(int source, std::int64_t sourceOffset, int target, std::int64_t targetOffset,
                      std::int64_t count, TargetArea area, CopyControl* control) {
     const bool fresh = area == TargetArea::Fresh;
-    BlockMover mover(source, target);
+    BlockMover mover(source, target, copiesInKernel(target, sourceOffset, targetOffset, control));
     DataStretches stretches(source, sourceOffset, count);
     std::int64_t done = 0;
     while (done < count) {

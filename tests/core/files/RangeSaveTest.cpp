@@ -92,6 +92,11 @@ protected:
     std::vector<int> handles;
 };
 
+// The ways a copy moves its blocks: the one it chooses, and each forced.
+const std::pair<CopyWay, const char*> AllWays[] = {{CopyWay::Fastest, "the fastest way"},
+                                                   {CopyWay::InKernel, "in the kernel"},
+                                                   {CopyWay::ThroughBuffer, "through a buffer"}};
+
 // The bytes of every shape of range equal dd's; a range's holes take no space in the target.
 TEST_F(RangeSave, GivesDdsBytesForRangesOfEveryShapeAndKeepsHoles) {
     const struct {
@@ -112,21 +117,24 @@ TEST_F(RangeSave, GivesDdsBytesForRangesOfEveryShapeAndKeepsHoles) {
         {"the whole file", "sparse", 0, SparseSize},
         {"ending at the end of the file, in data", "dense", 4'000'001, 999'999},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        const std::string target = dir.file("range");
-        CopyControl control;
-        const SaveResult saved = save(open(row.source), row.offset, row.size, target, &control);
-        ASSERT_TRUE(saved) << static_cast<int>(saved.failure) << " " << saved.error;
-        const std::string bytes = readFile(target);
-        ASSERT_EQ(bytes.size(), static_cast<std::size_t>(row.size));
-        EXPECT_TRUE(bytes == expected(row.source, row.offset, row.size)) << "differs from dd's";
-        EXPECT_EQ(control.copied.load(), row.size);
-        if (holes && std::string(row.source) == "sparse") {
-            EXPECT_LE(test::allocatedBytes(target), dataIn(row.offset, row.size) + 64 * 1024)
-                << "the holes were filled";
+    for (const auto& [way, wayName] : AllWays) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + ", " + wayName);
+            const std::string target = dir.file("range");
+            CopyControl control;
+            control.way = way;
+            const SaveResult saved = save(open(row.source), row.offset, row.size, target, &control);
+            ASSERT_TRUE(saved) << static_cast<int>(saved.failure) << " " << saved.error;
+            const std::string bytes = readFile(target);
+            ASSERT_EQ(bytes.size(), static_cast<std::size_t>(row.size));
+            EXPECT_TRUE(bytes == expected(row.source, row.offset, row.size)) << "differs from dd's";
+            EXPECT_EQ(control.copied.load(), row.size);
+            if (holes && std::string(row.source) == "sparse") {
+                EXPECT_LE(test::allocatedBytes(target), dataIn(row.offset, row.size) + 64 * 1024)
+                    << "the holes were filled";
+            }
+            std::filesystem::remove(target);
         }
-        std::filesystem::remove(target);
     }
     if (!holes) {
         std::printf("holes not checked: this file system keeps none\n");
@@ -144,7 +152,9 @@ TEST_F(RangeSave, WhereTheKernelCannotCopyReadsAndWritesGiveTheSameBytes) {
         SCOPED_TRACE(error);
         const std::string target = dir.file("range");
         const int status = test::runWithFaults({{SYS_copy_file_range, error}}, [&] {
-            if (!save(source, offset, size, target)) {
+            CopyControl control;
+            control.way = CopyWay::InKernel;
+            if (!save(source, offset, size, target, &control)) {
                 return 1;
             }
             if (readFile(target) != want) {
@@ -268,12 +278,17 @@ TEST_F(RangeSave, AFullDiskInTheMiddleLeavesTheOldTarget) {
     const struct {
         const char* name;
         std::string target;
+        CopyWay way;
         std::vector<test::SystemCallFault> faults;
     } rows[] = {
-        {"a new file", dir.file("new"), {}},
-        {"a new file, through reads and writes", dir.file("new"), {{SYS_copy_file_range, ENOSYS}}},
-        {"in place", target, {}},
-        {"in place, through reads and writes", target, {{SYS_copy_file_range, ENOSYS}}},
+        {"a new file, in the kernel", dir.file("new"), CopyWay::InKernel, {}},
+        {"a new file, through a buffer", dir.file("new"), CopyWay::ThroughBuffer, {}},
+        {"a new file, where the kernel cannot copy",
+         dir.file("new"),
+         CopyWay::InKernel,
+         {{SYS_copy_file_range, ENOSYS}}},
+        {"in place, in the kernel", target, CopyWay::InKernel, {}},
+        {"in place, through a buffer", target, CopyWay::ThroughBuffer, {}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -283,7 +298,9 @@ TEST_F(RangeSave, AFullDiskInTheMiddleLeavesTheOldTarget) {
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
                 return 3;
             }
-            const SaveResult saved = save(source, 1 * MiB, 10'000'000, row.target);
+            CopyControl control;
+            control.way = row.way;
+            const SaveResult saved = save(source, 1 * MiB, 10'000'000, row.target, &control);
             if (saved.failure != SaveFailure::SystemError) {
                 return 1;
             }
