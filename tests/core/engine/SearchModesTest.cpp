@@ -521,7 +521,11 @@ TEST_F(RegexModeTest, ABadExpressionIsRefusedWithItsReasonAndNothingElseChanges)
             EXPECT_EQ(window.viewText, view);
         }
     }
-    // The reason stays, as a count's text does, until the region's offset next changes.
+    // The reason stays, as a count's text does, until the region's offset next changes: the
+    // same offset typed otherwise leaves it.
+    EXPECT_EQ(status(), reason);
+    offsetEdit().userEdit("040");
+    EXPECT_EQ(state().RegionOffset, 40);
     EXPECT_EQ(status(), reason);
     engine.findNext(utf8(U"ERROR \\w+"));
     EXPECT_EQ(state().RegionOffset, at("ERROR disk"));
