@@ -85,7 +85,7 @@ void RegionEngine::closeSource() {
 void RegionEngine::FileNameChange() {
     RegionState& s = m_state;
     closeSource();
-    // A count tells of the file it was made in.
+    // A count, or why an expression was refused or given up, tells of the file it was made in.
     m_searchStatus.clear();
     const std::string name = m_fileName.fileName();
     const fileio::OpenedSource opened = fileio::openSource(name);
