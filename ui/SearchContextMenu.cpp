@@ -35,6 +35,7 @@ QMenu* createSearchContextMenu(QLineEdit& field, RegionEngine& engine, const Gua
     auto* modes = new QActionGroup(menu);
     addModeItem(*menu, *modes, "Искать текст", SearchMode::Text, engine, guard);
     addModeItem(*menu, *modes, "Искать байты (hex)", SearchMode::Hex, engine, guard);
+    addModeItem(*menu, *modes, "Искать регулярное выражение", SearchMode::Regex, engine, guard);
 
     QAction* matchCase = menu->addAction(QString::fromUtf8("Учитывать регистр"));
     matchCase->setCheckable(true);

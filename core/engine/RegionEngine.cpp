@@ -4,6 +4,7 @@
 #include "engine/CheckedMath.h"
 #include "engine/HexLabel.h"
 #include "engine/SearchTarget.h"
+#include "engine/TargetSearch.h"
 #include "engine/UserMessages.h"
 #include "files/FileIo.h"
 #include "files/FmxUtils.h"
@@ -11,7 +12,6 @@
 #include "files/RegionBytes.h"
 #include "files/RegionSaver.h"
 #include "search/ForwardSearch.h"
-#include "search/PatternSearch.h"
 #include "text/TextDecoder.h"
 
 #include <algorithm>
@@ -45,6 +45,14 @@ private:
     bool& m_flag;
 };
 
+// Why a search ended with no answer, neither a place nor "none": the regular-expression searches
+// give -4 (RegexGaveUp, RegexSearch.h) when PCRE2 gave up on an expression whose backtracking
+// would not end in any time worth waiting. Empty for an answer.
+std::string unansweredReason(std::int64_t result) {
+    constexpr std::int64_t RegexGaveUpResult = -4;
+    return result == RegexGaveUpResult ? messages::RegexTooComplex : std::string();
+}
+
 }  // namespace
 
 RegionEngine::RegionEngine(WindowPort& window)
@@ -77,8 +85,8 @@ void RegionEngine::closeSource() {
 void RegionEngine::FileNameChange() {
     RegionState& s = m_state;
     closeSource();
-    // A count tells of the file it was made in.
-    m_countStatus.clear();
+    // A count, or why an expression was refused or given up, tells of the file it was made in.
+    m_searchStatus.clear();
     const std::string name = m_fileName.fileName();
     const fileio::OpenedSource opened = fileio::openSource(name);
     if (opened.handle < 0) {
@@ -158,7 +166,7 @@ void RegionEngine::FollowSource() {
 }
 
 std::string RegionEngine::restingStatus() const {
-    return m_sourceGone ? messages::FileGone : m_countStatus;
+    return m_sourceGone ? messages::FileGone : m_searchStatus;
 }
 
 void RegionEngine::setStatus(const std::string& text) {
@@ -183,8 +191,8 @@ void RegionEngine::OffsetEditChange() {
         m_offsetEdit.setValue(0);
     }
     s.RegionOffset = m_offsetEdit.value();
-    if (s.RegionOffset != m_countedAt) {
-        forgetCount();
+    if (s.RegionOffset != m_searchStatusAt) {
+        forgetSearchStatus();
     }
     if (m_sourceKnown) {
         const std::int64_t f = std::min(checkedSub(s.SourceSize, s.RegionOffset), WorkBufferSize);
@@ -303,6 +311,10 @@ void RegionEngine::findPrevious(const SearchQuery& query) {
 std::optional<SearchTarget> RegionEngine::searchTargetOf(const SearchQuery& query) {
     SearchTarget target = searchTargetFor(query.text, m_searchOptions, query.encoding);
     if (!target.refusal.empty()) {
+        // The reason first, so that it shows while the box asks.
+        if (!target.reason.empty()) {
+            showSearchStatus(target.reason);
+        }
         m_window.showMessage(target.refusal);
         return std::nullopt;
     }
@@ -321,8 +333,8 @@ void RegionEngine::findInMode(const SearchQuery& query, SearchStep step) {
         return;
     }
     std::int64_t hit = -1;
-    if (target->pattern) {
-        const SearchPattern& pattern = *target->pattern;
+    if (!target->occursNowhere()) {
+        const TargetSearch search(*target);
         const std::int64_t offset = s.RegionOffset;
         const std::int64_t rest = std::max<std::int64_t>(checkedSub(s.SourceSize, offset), 0);
         std::optional<std::int64_t> result;
@@ -332,7 +344,7 @@ void RegionEngine::findInMode(const SearchQuery& query, SearchStep step) {
                 const std::int64_t from = step == SearchStep::After ? offset + 1 : offset;
                 result = runScan(
                     [&](SearchSource& source, char* buffer, SearchControl& control) {
-                        return findFirst(source, from, pattern, buffer, WorkBufferSize, &control);
+                        return search.first(source, from, buffer, WorkBufferSize, &control);
                     },
                     std::max<std::int64_t>(rest - (from - offset), 0));
                 break;
@@ -340,12 +352,17 @@ void RegionEngine::findInMode(const SearchQuery& query, SearchStep step) {
             case SearchStep::Before:
                 result = runScan(
                     [&](SearchSource& source, char* buffer, SearchControl& control) {
-                        return findLast(source, offset, pattern, buffer, WorkBufferSize, &control);
+                        return search.last(source, offset, buffer, WorkBufferSize, &control);
                     },
                     offset);
                 break;
         }
         if (!result) {
+            return;
+        }
+        // A search that gave up says so and leaves the region where it is.
+        if (const std::string reason = unansweredReason(*result); !reason.empty()) {
+            showSearchStatus(reason);
             return;
         }
         hit = *result;
@@ -362,26 +379,26 @@ void RegionEngine::countOccurrencesOf(const SearchQuery& query) {
     const std::int64_t mark = s.RegionOffset;
     OccurrenceCount count;
     std::string text;
-    if (target->pattern) {
-        const SearchPattern& pattern = *target->pattern;
+    if (!target->occursNowhere()) {
+        const TargetSearch search(*target);
         const std::optional<std::int64_t> result = runScan(
             [&](SearchSource& source, char* buffer, SearchControl& control) {
-                return countOccurrences(source, mark, pattern, buffer, WorkBufferSize, count,
-                                        &control);
+                return search.count(source, mark, buffer, WorkBufferSize, count, &control);
             },
             s.SourceSize);
         if (!result) {
             return;
         }
-        text = *result < 0 ? messages::ReadError : messages::occurrenceCountText(count);
+        text = unansweredReason(*result);
+        if (text.empty()) {
+            text = *result < 0 ? messages::ReadError : messages::occurrenceCountText(count);
+        }
     } else {
         text = messages::occurrenceCountText(count);
     }
     // Asked for, the count shows even over a notice that the file's name is gone, which comes
     // back once the count's text goes.
-    m_countStatus = text;
-    m_countedAt = mark;
-    setStatus(text);
+    showSearchStatus(text);
 }
 
 void RegionEngine::setSearchOptions(const SearchOptions& options) {
@@ -428,12 +445,18 @@ void RegionEngine::moveRegionToHit(std::int64_t hit) {
     m_offsetEdit.setValue(s.RegionOffset);
 }
 
-void RegionEngine::forgetCount() {
-    if (m_countStatus.empty()) {
+void RegionEngine::showSearchStatus(const std::string& text) {
+    m_searchStatus = text;
+    m_searchStatusAt = m_state.RegionOffset;
+    setStatus(text);
+}
+
+void RegionEngine::forgetSearchStatus() {
+    if (m_searchStatus.empty()) {
         return;
     }
-    const bool shown = m_status == m_countStatus;
-    m_countStatus.clear();
+    const bool shown = m_status == m_searchStatus;
+    m_searchStatus.clear();
     if (shown) {
         setStatus(restingStatus());
     }

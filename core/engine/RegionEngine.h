@@ -64,7 +64,9 @@ public:
     void SearchBtnClick(const SearchQuery& query);
     // The first occurrence that starts after the region's offset (F3), and the last one that
     // starts before it (Shift+F3). Each moves the region as the button does, or says that there
-    // is none and changes nothing.
+    // is none and changes nothing. In every step and the count, a regular expression that does
+    // not compile is refused by its box with the reason in the status bar, and a search that
+    // gives an expression up says so there; either text stays as a count's does.
     void findNext(const SearchQuery& query);
     void findPrevious(const SearchQuery& query);
     // Counts every place in the whole file where the text starts, overlapping ones too, and says
@@ -124,7 +126,7 @@ private:
         std::function<std::int64_t(SearchSource& source, char* buffer, SearchControl& control)>;
 
     // What the field's text asks to look for, in the file brought up to date; nothing when the
-    // text is refused (its box shown) or no file is open.
+    // text is refused (its box shown, and its reason in the status bar) or no file is open.
     std::optional<SearchTarget> searchTargetOf(const SearchQuery& query);
     void findInMode(const SearchQuery& query, SearchStep step);
     // Runs `scan` under the busy cursor, through the window (progress and cancel); `bytes` is how
@@ -141,8 +143,11 @@ private:
     // The box that says that nothing was saved and the status bar's reason, or the resting
     // status after a save that succeeded; a cancel is told in the status bar only.
     void tellSaveResult(const SaveResult& saved);
-    // The count's text leaves the status bar once it no longer holds.
-    void forgetCount();
+    // Shows a search step's own text (a count, or why an expression was refused or given up) in
+    // the status bar until the region's offset next changes.
+    void showSearchStatus(const std::string& text);
+    // That text leaves the status bar once it no longer holds.
+    void forgetSearchStatus();
 
     // The part of an open that follows the size query: the size texts, the offset's pull-back
     // and range, then the one refresh. Runs with FileOpened false until that refresh, so the
@@ -169,9 +174,9 @@ private:
     fileio::FileInfo m_sourceInfo;
     bool m_sourceGone = false;
     std::string m_status;
-    // The last count's text while the region still starts where it was counted from.
-    std::string m_countStatus;
-    std::int64_t m_countedAt = -1;
+    // The last search step's own text while the region still starts where it was said.
+    std::string m_searchStatus;
+    std::int64_t m_searchStatusAt = -1;
 
     SearchOptions m_searchOptions;
     std::string m_searchModeShown;

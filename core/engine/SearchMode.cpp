@@ -11,9 +11,10 @@ struct NamedMode {
     std::string_view name;
 };
 
-constexpr std::array<NamedMode, 2> Names = {{
+constexpr std::array<NamedMode, 3> Names = {{
     {SearchMode::Text, "Text"},
     {SearchMode::Hex, "Hex"},
+    {SearchMode::Regex, "Regex"},
 }};
 
 }  // namespace

@@ -36,12 +36,30 @@ SearchTarget hexTarget(std::u32string_view text) {
     return target;
 }
 
+SearchTarget regexTarget(std::u32string_view text, bool matchCase, TextEncoding encoding) {
+    if (text.empty()) {
+        return refused(messages::EnterSearchText);
+    }
+    CompiledRegex compiled = compileRegex(text, encoding, matchCase);
+    if (!compiled.error.empty()) {
+        SearchTarget target = refused(messages::InvalidRegex);
+        target.reason = std::move(compiled.error);
+        return target;
+    }
+    SearchTarget target;
+    target.regex = std::move(compiled.pattern);
+    return target;
+}
+
 }  // namespace
 
 SearchTarget searchTargetFor(std::u32string_view text, const SearchOptions& options,
                              TextEncoding encoding) {
     if (options.mode == SearchMode::Hex) {
         return hexTarget(text);
+    }
+    if (options.mode == SearchMode::Regex) {
+        return regexTarget(text, options.matchCase, encoding);
     }
     if (text.empty()) {
         return refused(messages::EnterSearchText);

@@ -79,8 +79,13 @@ std::string saveReason(int error) {
 }  // namespace
 
 std::string searchModeText(const SearchOptions& options) {
-    if (options.mode == SearchMode::Hex) {
-        return HexModeShown;
+    switch (options.mode) {
+        case SearchMode::Hex:
+            return HexModeShown;
+        case SearchMode::Regex:
+            return options.matchCase ? RegexModeShown : RegexEitherCaseShown;
+        case SearchMode::Text:
+            break;
     }
     return options.matchCase ? std::string() : EitherCaseShown;
 }

@@ -14,6 +14,8 @@ namespace tarvel::messages {
 inline const std::string EnterSearchText = "Введите строку для поиска !";
 inline const std::string TextNotFound = "Строка не найдена !";
 inline const std::string InvalidHexText = "Неверная строка байтов !";
+// The status bar says beside it why the expression does not compile.
+inline const std::string InvalidRegex = "Неверное регулярное выражение !";
 inline const std::string CouldNotSave = "Не удалось сохранить файл !";
 // Wherever memory runs out: the work buffer at the start, any handler, opening a file.
 inline const std::string OutOfMemory = "Не хватает оперативной памяти !";
@@ -49,9 +51,15 @@ inline const std::string TooManyOpenFiles = "Открыто слишком мн�
 inline const std::string DeviceUnavailable = "Устройство недоступно";
 inline const std::string NetworkDriveUnavailable = "Сетевой диск недоступен";
 
+// A regular-expression search that gave up on an expression whose matching would not end in
+// any time worth waiting (it backtracks without bound).
+inline const std::string RegexTooComplex = "Поиск прерван: выражение слишком сложное";
+
 // The search's mode, in the status bar's own part at its right end: empty for the default.
 inline const std::string HexModeShown = "Байты";
 inline const std::string EitherCaseShown = "Без учёта регистра";
+inline const std::string RegexModeShown = "Регулярное выражение";
+inline const std::string RegexEitherCaseShown = "Регулярное выражение без учёта регистра";
 std::string searchModeText(const SearchOptions& options);
 
 // How many times the search text occurs in the file, for the status bar: "Вхождение 3 из 17"

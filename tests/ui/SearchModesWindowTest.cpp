@@ -1,6 +1,7 @@
 // The search's modes and steps in the real window: the search field's context menu, the keys F3,
 // Shift+F3 and Ctrl+F from anywhere in the window, the real message boxes, the count in the status
-// bar, the mode in the status bar's own part, the stored values, and a cancel in each direction.
+// bar, the mode in the status bar's own part, the stored values, and a cancel in each direction;
+// the regular-expression mode chosen, refused with its reason, searching and cancelled.
 #include "GatedSearchSource.h"
 #include "ModalDialog.h"
 #include "ProgressDialog.h"
@@ -8,6 +9,7 @@
 #include "SpinEdit.h"
 #include "WindowFixture.h"
 #include "engine/UserMessages.h"
+#include "search/RegexPattern.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -194,6 +196,7 @@ TEST_F(SearchModesWindow, TheMenuHoldsQtsItemsThenTheModesAndTheSteps) {
         {"-"},
         {"Искать текст", "", true, true, true},
         {"Искать байты (hex)", "", true, false, true},
+        {"Искать регулярное выражение", "", true, false, true},
         {"Учитывать регистр", "", true, true, true},
         {"-"},
         {"Найти далее", "F3"},
@@ -212,17 +215,31 @@ TEST_F(SearchModesWindow, TheMenuHoldsQtsItemsThenTheModesAndTheSteps) {
     EXPECT_EQ(w->engine().searchOptions(), (SearchOptions{SearchMode::Hex, true}));
     // Bytes match as they are: the case flag keeps its state but cannot be chosen.
     const QList<MenuItem> hex = searchItems(*w);
-    ASSERT_GE(hex.size(), 4);
+    ASSERT_GE(hex.size(), 5);
     EXPECT_EQ(hex[1], (MenuItem{"Искать текст", "", true, false, true}));
     EXPECT_EQ(hex[2], (MenuItem{"Искать байты (hex)", "", true, true, true}));
-    EXPECT_EQ(hex[3], (MenuItem{"Учитывать регистр", "", true, true, false}));
+    EXPECT_EQ(hex[3], (MenuItem{"Искать регулярное выражение", "", true, false, true}));
+    EXPECT_EQ(hex[4], (MenuItem{"Учитывать регистр", "", true, true, false}));
 
     chooseInMenu(*w, "Искать текст");
     chooseInMenu(*w, "Учитывать регистр");
     EXPECT_EQ(w->engine().searchOptions(), (SearchOptions{SearchMode::Text, false}));
     const QList<MenuItem> eitherCase = searchItems(*w);
-    ASSERT_GE(eitherCase.size(), 4);
-    EXPECT_EQ(eitherCase[3], (MenuItem{"Учитывать регистр", "", true, false, true}));
+    ASSERT_GE(eitherCase.size(), 5);
+    EXPECT_EQ(eitherCase[4], (MenuItem{"Учитывать регистр", "", true, false, true}));
+
+    // Case matters to a regular expression, as to text: the flag can be chosen and keeps its
+    // state across the modes.
+    chooseInMenu(*w, "Искать регулярное выражение");
+    EXPECT_EQ(w->engine().searchOptions(), (SearchOptions{SearchMode::Regex, false}));
+    const QList<MenuItem> regex = searchItems(*w);
+    ASSERT_GE(regex.size(), 5);
+    EXPECT_EQ(regex[1], (MenuItem{"Искать текст", "", true, false, true}));
+    EXPECT_EQ(regex[2], (MenuItem{"Искать байты (hex)", "", true, false, true}));
+    EXPECT_EQ(regex[3], (MenuItem{"Искать регулярное выражение", "", true, true, true}));
+    EXPECT_EQ(regex[4], (MenuItem{"Учитывать регистр", "", true, false, true}));
+    chooseInMenu(*w, "Учитывать регистр");
+    EXPECT_EQ(w->engine().searchOptions(), (SearchOptions{SearchMode::Regex, true}));
 }
 
 TEST_F(SearchModesWindow, TheModesChosenInTheMenuAreTheSearchesOfTheButtonAndTheKeys) {
@@ -321,6 +338,87 @@ TEST_F(SearchModesWindow, RefusalsAndFailuresShowTheirBoxes) {
     }
 }
 
+// The box is answered as the user answers it; the reason shows in the status bar while it asks,
+// and stays once it has gone, with the region, the fields and the view as they were.
+TEST_F(SearchModesWindow, ABadExpressionIsRefusedByItsBoxWithTheReasonInTheStatusBar) {
+    const auto w = openWindow(2000, true);
+    chooseInMenu(*w, "Искать регулярное выражение");
+    w->SearchEdit->setText(QStringLiteral("needle("));
+    const QString reason =
+        QString::fromStdString(compileRegex(U"needle(", w->Memo1->encoding(), true).error);
+    ASSERT_FALSE(reason.isEmpty());
+    const struct {
+        const char* what;
+        std::function<void()> start;
+    } steps[] = {
+        {"the button", [&] { QTest::mouseClick(w->SearchBtn, Qt::LeftButton); }},
+        {"F3", [&] { QTest::keyClick(w->OffsetEdit->lineEdit(), Qt::Key_F3); }},
+        {"Shift+F3", [&] { QTest::keyClick(w->Memo1, Qt::Key_F3, Qt::ShiftModifier); }},
+        {"count", [&] { chooseInMenu(*w, "Подсчитать вхождения"); }},
+    };
+    const std::string view(w->Memo1->bytes());
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        QString shown;
+        QString statusWhileAsked;
+        answerModalDialog<QMessageBox>([&](QMessageBox& box) {
+            shown = box.text();
+            statusWhileAsked = status(*w);
+            QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton);
+        });
+        step.start();
+        // Offscreen, no window manager hands the activation back once the box has gone.
+        QApplication::setActiveWindow(w.get());
+        EXPECT_EQ(shown, qs(messages::InvalidRegex));
+        EXPECT_EQ(statusWhileAsked, reason);
+        EXPECT_EQ(status(*w), reason);
+        EXPECT_EQ(regionOffset(*w), 2000);
+        EXPECT_EQ(w->OffsetEdit->lineEdit()->text(), QStringLiteral("2000"));
+        EXPECT_EQ(w->SizeEdit->lineEdit()->text(), QStringLiteral("1000"));
+        EXPECT_EQ(w->Memo1->bytes(), view);
+    }
+    // Put right, the expression finds, and the reason goes as the region moves.
+    w->SearchEdit->setText(QStringLiteral("needle()"));
+    QTest::keyClick(w->Memo1, Qt::Key_F3);
+    EXPECT_EQ(regionOffset(*w), 49'700);
+    EXPECT_EQ(status(*w), QString());
+}
+
+TEST_F(SearchModesWindow, ARegularExpressionFindsWithTheButtonAndTheKeys) {
+    const auto w = openWindow(0);
+    chooseInMenu(*w, "Искать регулярное выражение");
+    w->SearchEdit->setText(QStringLiteral("ne+dle|xyzzy"));
+    const struct {
+        const char* what;
+        std::function<void()> step;
+        QString offset, size;
+    } rows[] = {
+        {"the button", [&] { QTest::mouseClick(w->SearchBtn, Qt::LeftButton); }, "100", "1000"},
+        {"the button again", [&] { QTest::mouseClick(w->SearchBtn, Qt::LeftButton); }, "100",
+         "1000"},
+        {"F3", [&] { QTest::keyClick(w->Memo1, Qt::Key_F3); }, "2000", "1000"},
+        {"F3 near the end", [&] { QTest::keyClick(w->SearchEdit, Qt::Key_F3); }, "49700", "300"},
+        {"Shift+F3", [&] { QTest::keyClick(w->Memo1, Qt::Key_F3, Qt::ShiftModifier); }, "2000",
+         "300"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        row.step();
+        EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+        EXPECT_EQ(w->OffsetEdit->lineEdit()->text(), row.offset);
+        EXPECT_EQ(w->SizeEdit->lineEdit()->text(), row.size);
+        EXPECT_EQ(w->Memo1->bytes().substr(0, 6), "needle");
+    }
+    // Case matters until the menu's flag says otherwise.
+    w->SearchEdit->setText(QStringLiteral("NE{2}DLE"));
+    QTest::keyClick(w->Memo1, Qt::Key_F3);
+    EXPECT_EQ(messages, QStringList{qs(messages::TextNotFound)});
+    chooseInMenu(*w, "Учитывать регистр");
+    QTest::keyClick(w->Memo1, Qt::Key_F3);
+    EXPECT_EQ(w->OffsetEdit->lineEdit()->text(), QStringLiteral("49700"));
+    EXPECT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+}
+
 TEST_F(SearchModesWindow, TheCountShowsInTheStatusBarUntilTheOffsetChanges) {
     const auto w = openWindow(2000);
     w->SearchEdit->setText(QStringLiteral("needle"));
@@ -350,6 +448,16 @@ TEST_F(SearchModesWindow, ACancelInEachDirectionChangesNothingAndSaysNothing) {
         {"count", {}, [&] { chooseInMenu(*w, "Подсчитать вхождения"); }},
         {"either case, the button",
          {SearchMode::Text, false},
+         [&] { QTest::mouseClick(w->SearchBtn, Qt::LeftButton); }},
+        {"regex, F3", {SearchMode::Regex, true}, [&] { QTest::keyClick(w->Memo1, Qt::Key_F3); }},
+        {"regex, Shift+F3",
+         {SearchMode::Regex, true},
+         [&] { QTest::keyClick(w->Memo1, Qt::Key_F3, Qt::ShiftModifier); }},
+        {"regex, count",
+         {SearchMode::Regex, false},
+         [&] { chooseInMenu(*w, "Подсчитать вхождения"); }},
+        {"regex, the button",
+         {SearchMode::Regex, true},
          [&] { QTest::mouseClick(w->SearchBtn, Qt::LeftButton); }},
     };
     w->engine().offsetEdit().setValue(2001);
@@ -381,8 +489,12 @@ TEST_F(SearchModesWindow, TheModeShowsAtTheStatusBarsRightEndBesideTheReasons) {
     EXPECT_GT(part.left(), w->StatusBar1->width() / 2);
     EXPECT_LE(part.right(), w->StatusBar1->width());
 
-    chooseInMenu(*w, "Искать текст");
+    chooseInMenu(*w, "Искать регулярное выражение");
+    EXPECT_EQ(w->SearchModeLabel->text(), QStringLiteral("Регулярное выражение"));
     chooseInMenu(*w, "Учитывать регистр");
+    EXPECT_EQ(w->SearchModeLabel->text(),
+              QStringLiteral("Регулярное выражение без учёта регистра"));
+    chooseInMenu(*w, "Искать текст");
     EXPECT_EQ(w->SearchModeLabel->text(), QStringLiteral("Без учёта регистра"));
     chooseInMenu(*w, "Учитывать регистр");
     EXPECT_EQ(w->SearchModeLabel->text(), QString());
@@ -406,6 +518,9 @@ TEST_F(SearchModesWindow, TheModeAndTheCaseFlagAreKeptInTheSettings) {
         {{"Искать байты (hex)"}, "Hex", "1", "Байты"},
         {{"Искать текст", "Учитывать регистр"}, "Text", "0", "Без учёта регистра"},
         {{"Искать байты (hex)"}, "Hex", "0", "Байты"},
+        {{"Искать текст", "Учитывать регистр"}, "Text", "1", ""},
+        {{"Искать регулярное выражение"}, "Regex", "1", "Регулярное выражение"},
+        {{"Учитывать регистр"}, "Regex", "0", "Регулярное выражение без учёта регистра"},
         {{"Искать текст", "Учитывать регистр"}, "Text", "1", ""},
     };
     for (const auto& row : rows) {
@@ -441,8 +556,11 @@ TEST_F(SearchModesWindow, StoredValuesAreReadExactlyAndAnOldFileReadsAsBefore) {
         {"SearchMode=Text\nSearchMatchCase=0\n", {SearchMode::Text, false}},
         {"SearchMode=Hex\nSearchMatchCase=0\n", {SearchMode::Hex, false}},
         // Anything else means the search as it has always been.
+        {"SearchMode=Regex\n", {SearchMode::Regex, true}},
+        {"SearchMode=Regex\nSearchMatchCase=0\n", {SearchMode::Regex, false}},
         {"SearchMode=hex\nSearchMatchCase=no\n", {SearchMode::Text, true}},
-        {"SearchMode=Regex\nSearchMatchCase=\n", {SearchMode::Text, true}},
+        {"SearchMode=regex\nSearchMatchCase=\n", {SearchMode::Text, true}},
+        {"SearchMode=RegExp\n", {SearchMode::Text, true}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.lines);

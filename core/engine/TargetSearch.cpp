@@ -1,0 +1,34 @@
+#include "engine/TargetSearch.h"
+
+#include "search/RegexSearch.h"
+
+namespace tarvel {
+
+std::int64_t TargetSearch::first(SearchSource& source, std::int64_t from, char* buffer,
+                                 std::int64_t bufferSize, SearchControl* control) const {
+    if (m_target.regex) {
+        return findFirstMatch(source, from, *m_target.regex, buffer, bufferSize, control);
+    }
+    return findFirst(source, from, *m_target.pattern, buffer, bufferSize, control);
+}
+
+std::int64_t TargetSearch::last(SearchSource& source, std::int64_t before, char* buffer,
+                                std::int64_t bufferSize, SearchControl* control) const {
+    if (m_target.regex) {
+        return findLastMatch(source, before, *m_target.regex, buffer, bufferSize, control);
+    }
+    return findLast(source, before, *m_target.pattern, buffer, bufferSize, control);
+}
+
+std::int64_t TargetSearch::count(SearchSource& source, std::int64_t mark, char* buffer,
+                                 std::int64_t bufferSize, OccurrenceCount& occurrences,
+                                 SearchControl* control) const {
+    if (m_target.regex) {
+        return countMatches(source, mark, *m_target.regex, buffer, bufferSize, occurrences,
+                            control);
+    }
+    return countOccurrences(source, mark, *m_target.pattern, buffer, bufferSize, occurrences,
+                            control);
+}
+
+}  // namespace tarvel
