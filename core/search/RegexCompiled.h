@@ -40,4 +40,8 @@ public:
     bool utf8 = false;
 };
 
+// The Vectorscan flags `database` is compiled with, apart from HS_FLAG_ALLOWEMPTY, which it gets
+// when the prefilter may match empty.
+unsigned prefilterFlags(bool utf8, bool caseless);
+
 }  // namespace tarvel

@@ -71,13 +71,7 @@ void compilePrefilter(const RegexTranslation& translation, bool utf8, bool casel
     if (translation.prefilter.empty()) {
         return;
     }
-    unsigned flags = HS_FLAG_PREFILTER | HS_FLAG_MULTILINE;
-    if (utf8) {
-        flags |= HS_FLAG_UTF8 | HS_FLAG_UCP;
-    }
-    if (caseless) {
-        flags |= HS_FLAG_CASELESS;
-    }
+    unsigned flags = prefilterFlags(utf8, caseless);
     hs_expr_info_t* info = nullptr;
     hs_compile_error_t* error = nullptr;
     if (hs_expression_info(translation.prefilter.c_str(), flags, &info, &error) != HS_SUCCESS) {
@@ -102,6 +96,17 @@ void compilePrefilter(const RegexTranslation& translation, bool utf8, bool casel
 }
 
 }  // namespace
+
+unsigned prefilterFlags(bool utf8, bool caseless) {
+    unsigned flags = HS_FLAG_PREFILTER | HS_FLAG_MULTILINE;
+    if (utf8) {
+        flags |= HS_FLAG_UTF8 | HS_FLAG_UCP;
+    }
+    if (caseless) {
+        flags |= HS_FLAG_CASELESS;
+    }
+    return flags;
+}
 
 CompiledRegex compileRegex(std::u32string_view text, TextEncoding encoding, bool matchCase) {
     CompiledRegex result;
