@@ -54,6 +54,7 @@ inline bool isScalarValue(char32_t c) {
     return c <= LastCode && (c < 0xD800 || c > 0xDFFF);
 }
 
+// The option letters in force ("(?i)", "(?x)"...), which last to the end of their group.
 struct Options {
     bool caseless = false;
     bool multiline = true;
@@ -65,6 +66,7 @@ struct Options {
 
 enum class GroupKind { Plain, Lookahead, Lookbehind, Conditional, Define };
 
+// An open group: the options outside it, to restore at its end.
 struct Group {
     Options outer;
     GroupKind kind = GroupKind::Plain;
@@ -98,6 +100,9 @@ struct ClassChar {
     std::size_t end = 0;
 };
 
+// Walks the typed expression once, left to right, writing both expressions as it goes. It follows
+// PCRE2's syntax as far as it must to tell characters from syntax and to know what each item may
+// match; whatever it does not follow goes to PCRE2 as typed, with the safe conclusions.
 class RegexTranslator {
 public:
     RegexTranslator(std::u32string_view typed, TextEncoding encoding, bool caseless,
@@ -191,10 +196,14 @@ private:
     std::size_t m_token = 0;
     Options m_options;
     std::vector<Group> m_groups;
+    // How deep the walk is in groups left out of the prefilter, in lookarounds, in lookbehinds.
     int m_hidden = 0;
     int m_lookaround = 0;
     int m_lookbehind = 0;
     int m_captureCount = 0;
+    // What the walk has seen so far: syntax it does not follow, "|" outside every group, a
+    // character without bytes that every match needs, "(*ACCEPT)", an item that consumes a
+    // character outside lookarounds, an item that may match a zero byte.
     bool m_confused = false;
     bool m_topLevelAlternation = false;
     bool m_mandatoryUncodable = false;
