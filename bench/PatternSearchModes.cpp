@@ -1,31 +1,51 @@
 // The searches of the search modes over a whole file, without a window:
-//   tarvel-bench search-first FILE TEXT [--hex|--either-case] [ENCODING]
-//   tarvel-bench search-back FILE TEXT [--hex|--either-case] [ENCODING]
-//   tarvel-bench count FILE TEXT [--hex|--either-case] [ENCODING]
+//   tarvel-bench search-first FILE TEXT [--hex|--either-case|--regex|--regex-either-case]
+//   [ENCODING] tarvel-bench search-back FILE TEXT [...] tarvel-bench count FILE TEXT [...]
 // search-first looks from offset 0, search-back from the end of the file towards its start; each
 // prints the offset found or -1. count prints how many places the pattern starts at. Without a
 // flag TEXT is taken as the bytes to look for, as grep -F takes it; with --hex it is bytes in
 // hexadecimal ("4D 5A ?? 00"); with --either-case ENCODING it is read as UTF-8, written in that
-// encoding as the window writes the search field's text, and matched in either case.
+// encoding as the window writes the search field's text, and matched in either case. With
+// --regex ENCODING it is a regular expression read as UTF-8, as the search field's text in the
+// view's encoding; --regex-either-case ENCODING matches it in either case.
 #include "ProcessModes.h"
 #include "files/FileIo.h"
 #include "files/WorkBuffer.h"
 #include "search/PatternSearch.h"
+#include "search/RegexSearch.h"
 #include "search/SearchPattern.h"
 #include "text/TextDecoder.h"
 #include "text/Utf8.h"
 
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <variant>
 
 namespace tarvel::bench {
 
 namespace {
 
-SearchPattern patternFrom(const std::vector<std::string>& args) {
+// What the mode searches for: a pattern of a search mode, or a regular expression (null when it
+// is found nowhere).
+using Searched = std::variant<SearchPattern, std::shared_ptr<const RegexPattern>>;
+
+Searched searchedFrom(const std::vector<std::string>& args) {
     const std::string& text = args[1];
+    if (args.size() == 4 && (args[2] == "--regex" || args[2] == "--regex-either-case")) {
+        const std::optional<TextEncoding> encoding = encodingArgument(args, 3);
+        const std::optional<std::u32string> characters = decodeUtf8(text);
+        if (!characters) {
+            throw std::runtime_error("TEXT is not UTF-8");
+        }
+        CompiledRegex regex = compileRegex(*characters, *encoding, args[2] == "--regex");
+        if (!regex.error.empty()) {
+            throw std::runtime_error("the expression is refused: " + regex.error);
+        }
+        return regex.pattern;
+    }
     if (args.size() == 2) {
         return SearchPattern::exactText(text);
     }
@@ -47,14 +67,17 @@ SearchPattern patternFrom(const std::vector<std::string>& args) {
         }
         return SearchPattern::eitherCase(*bytes, *encoding);
     }
-    throw std::runtime_error("the flag is --hex, or --either-case ENCODING");
+    throw std::runtime_error(
+        "the flag is --hex, or --either-case, --regex or --regex-either-case ENCODING");
 }
 
 enum class Direction { First, Back, Count };
 
 int runPatternSearch(const std::vector<std::string>& args, Direction direction) {
-    const SearchPattern pattern = patternFrom(args);
-    if (pattern.empty()) {
+    const Searched searched = searchedFrom(args);
+    const auto* pattern = std::get_if<SearchPattern>(&searched);
+    const auto* regex = std::get_if<std::shared_ptr<const RegexPattern>>(&searched);
+    if (pattern != nullptr && pattern->empty()) {
         throw std::runtime_error("TEXT is empty");
     }
     const int handle = fileio::openReadOnly(args[0]);
@@ -67,14 +90,23 @@ int runPatternSearch(const std::vector<std::string>& args, Direction direction) 
         throw std::runtime_error("out of memory");
     }
     FileSearchSource source(handle);
-    std::int64_t result = -1;
-    if (direction == Direction::First) {
-        result = findFirst(source, 0, pattern, buffer.get(), WorkBufferSize);
-    } else if (direction == Direction::Back) {
-        result = findLast(source, source.size(), pattern, buffer.get(), WorkBufferSize);
-    } else {
-        OccurrenceCount count;
-        if (countOccurrences(source, 0, pattern, buffer.get(), WorkBufferSize, count) == 0) {
+    std::int64_t result = direction == Direction::Count ? 0 : -1;
+    OccurrenceCount count;
+    if (pattern != nullptr) {
+        if (direction == Direction::First) {
+            result = findFirst(source, 0, *pattern, buffer.get(), WorkBufferSize);
+        } else if (direction == Direction::Back) {
+            result = findLast(source, source.size(), *pattern, buffer.get(), WorkBufferSize);
+        } else if (countOccurrences(source, 0, *pattern, buffer.get(), WorkBufferSize, count) ==
+                   0) {
+            result = count.total;
+        }
+    } else if (*regex) {
+        if (direction == Direction::First) {
+            result = findFirstMatch(source, 0, **regex, buffer.get(), WorkBufferSize);
+        } else if (direction == Direction::Back) {
+            result = findLastMatch(source, source.size(), **regex, buffer.get(), WorkBufferSize);
+        } else if (countMatches(source, 0, **regex, buffer.get(), WorkBufferSize, count) == 0) {
             result = count.total;
         }
     }

@@ -26,6 +26,7 @@ int runCountMode(const std::vector<std::string>& args);
 int runSaveMode(const std::vector<std::string>& args);
 int runCopyRangeMode(const std::vector<std::string>& args);
 int runPreadMode(const std::vector<std::string>& args);
+int runLogTextMode(const std::vector<std::string>& args);
 
 // The modes of tarvel-bench-gui, which show a window offscreen.
 int runRefreshMode(const std::vector<std::string>& args);

@@ -8,6 +8,7 @@
 #   search    bench/search-matrix.sh: tarvel-bench search vs rg, grep and cat for every kind of
 #             search text, 1 GiB files, only match near the end; and a 64 GiB sparse file
 #   modes     bench/search-modes.sh: hex, either case, previous and count against their peers
+#   regex     bench/search-regex.sh: regular expressions over 1 GiB of log against rg, grep, cat
 #   search-latency  the window's event loop while it searches 1 GiB: longest wait between turns,
 #             for the button, the next and the previous occurrence and the count
 #   save      tarvel-bench save      vs  dd skip/count in bytes, conv=fdatasync (a 10,000,000-byte
@@ -332,6 +333,8 @@ echo "search matrix (about five minutes) ..." >&2
 "$(dirname "$0")/search-matrix.sh" "$1" 5 >"$work/matrix.txt"
 echo "search modes (about five minutes) ..." >&2
 "$(dirname "$0")/search-modes.sh" "$1" 5 >"$work/modes.txt"
+echo "regular expressions (about five minutes) ..." >&2
+"$(dirname "$0")/search-regex.sh" "$1" 5 >"$work/regex.txt"
 
 echo
 echo "medians of runs taken in turn, page cache warm, offscreen; $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
@@ -340,3 +343,4 @@ cat "$rows"
 echo "(QPlainTextEdit without line breaks: one process, median of its $flat_runs)"
 cat "$work/matrix.txt"
 cat "$work/modes.txt"
+cat "$work/regex.txt"

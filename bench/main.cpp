@@ -18,10 +18,13 @@ using tarvel::bench::ProcessMode;
 
 const ProcessMode Modes[] = {
     {"search", "FILE TEXT [ENCODING]", tarvel::bench::runSearchMode},
-    {"search-first", "FILE TEXT [--hex|--either-case] [ENCODING]",
+    {"search-first", "FILE TEXT [--hex|--either-case|--regex|--regex-either-case] [ENCODING]",
      tarvel::bench::runSearchFirstMode},
-    {"search-back", "FILE TEXT [--hex|--either-case] [ENCODING]", tarvel::bench::runSearchBackMode},
-    {"count", "FILE TEXT [--hex|--either-case] [ENCODING]", tarvel::bench::runCountMode},
+    {"search-back", "FILE TEXT [--hex|--either-case|--regex|--regex-either-case] [ENCODING]",
+     tarvel::bench::runSearchBackMode},
+    {"count", "FILE TEXT [--hex|--either-case|--regex|--regex-either-case] [ENCODING]",
+     tarvel::bench::runCountMode},
+    {"log-text", "BYTES", tarvel::bench::runLogTextMode},
     {"save", "FILE OFFSET SIZE OUT", tarvel::bench::runSaveMode},
     {"copy-range", "FILE OFFSET SIZE OUT", tarvel::bench::runCopyRangeMode},
     {"pread", "FILE OFFSET SIZE", tarvel::bench::runPreadMode},

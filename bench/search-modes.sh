@@ -33,41 +33,10 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/tarvel-modes-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 gib=$((1024 * 1024 * 1024))
 . "$(dirname "$0")/timing.sh"
+. "$(dirname "$0")/search-common.sh"
 
-median_ms() {  # of microsecond values
-    median "$@" | awk '{ printf "%.0f", $1 / 1000 }'
-}
 hex_of() {
     printf '%s' "$1" | od -An -tx1 -v | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'
-}
-# The median of REPS runs of a command, in ms.
-median_of() {
-    local -a us=()
-    for ((n = 0; n < reps; n++)); do
-        us+=("$(time_us "$@")")
-    done
-    median_ms "${us[@]}"
-}
-cat_ms() {
-    local -a us=()
-    for ((n = 0; n < reps; n++)); do
-        us+=("$(time_cat_us "$1")")
-    done
-    median_ms "${us[@]}"
-}
-# The last line a tarvel-bench mode prints: its result.
-result() {
-    "$bench" "$@" | tail -n 1
-}
-expect() {  # label expected got...
-    local label=$1 expected=$2 got
-    shift 2
-    for got in "$@"; do
-        if [[ "$got" != "$expected" ]]; then
-            echo "$label: expected $expected, got $* (tarvel first)" >&2
-            exit 1
-        fi
-    done
 }
 
 # FILE of 1 GiB: a line break and TEXT at its start (when the place is "start") or end, the rest
@@ -107,12 +76,6 @@ cp1251_text() {
 counted_text() { base64_text | sed "0~50s/.*/$1/"; }
 
 rows="$work/rows.txt"
-row() {  # label tarvel-ms peer-label peer-ms ratio-limit
-    awk -v label="$1" -v t="$2" -v peer="$3" -v p="$4" -v limit="$5" 'BEGIN {
-        printf "%-44s %7s %-26s %7s %7.2fx %6s  %s\n", label, t, peer, p, t / p, "<=" limit "x",
-            (t <= limit * p) ? "ok" : "MISSED"
-    }' >>"$rows"
-}
 printf '%-44s %7s %-26s %7s %8s %6s\n' "1 GiB, page cache warm" tarvel peer ms ratio target >"$rows"
 
 ascii16='search-needle-16'

@@ -1,9 +1,14 @@
-// A first, plain version: PCRE2 alone over the bytes as the encoding writes the text. The
-// streaming engine replaces it.
+// Compiling the search field's text: translated (RegexTranslation), then compiled by PCRE2, which
+// decides matches, and by Vectorscan, which finds where they may end.
 #include "search/RegexPattern.h"
 
+#include "search/RegexCaseTables.h"
 #include "search/RegexCompiled.h"
-#include "text/TextDecoder.h"
+#include "search/RegexTranslation.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
 
 namespace tarvel {
 
@@ -15,32 +20,120 @@ RegexPattern::Compiled::~Compiled() {
     hs_free_database(database);
 }
 
-CompiledRegex compileRegex(std::u32string_view text, TextEncoding encoding, bool matchCase) {
-    CompiledRegex result;
-    const std::optional<std::string> bytes = TextDecoder(encoding).encode(text);
-    if (!bytes) {
-        return result;
-    }
+namespace {
+
+// PCRE2's error message and where it found the error, in the characters the user typed.
+std::string pcre2Error(int error, PCRE2_SIZE offset, const RegexTranslation& translation) {
+    PCRE2_UCHAR message[256];
+    pcre2_get_error_message(error, message, sizeof message);
+    const std::size_t typed =
+        translation
+            .typedOffsets[std::min<std::size_t>(offset, translation.typedOffsets.size() - 1)];
+    return reinterpret_cast<const char*>(message) + std::string(" at offset ") +
+           std::to_string(typed);
+}
+
+pcre2_code* compileExact(const RegexTranslation& translation, TextEncoding encoding, bool caseless,
+                         std::string& error) {
+    const bool utf8 = encoding == TextEncoding::Utf8;
+    // Lines end at line feeds alone, \R takes every Unicode line break, and the single-byte code
+    // pages fold their own letters.
+    pcre2_compile_context* context = pcre2_compile_context_create(nullptr);
+    pcre2_set_character_tables(context, regexCaseTables(encoding));
+    pcre2_set_newline(context, PCRE2_NEWLINE_LF);
+    pcre2_set_bsr(context, PCRE2_BSR_UNICODE);
     std::uint32_t options = PCRE2_MULTILINE | PCRE2_USE_OFFSET_LIMIT;
-    if (encoding == TextEncoding::Utf8) {
-        options |= PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF;
-    }
-    if (!matchCase) {
+    options |=
+        utf8 ? PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF : PCRE2_NEVER_UTF | PCRE2_NEVER_UCP;
+    if (caseless) {
         options |= PCRE2_CASELESS;
     }
-    int error = 0;
-    PCRE2_SIZE errorOffset = 0;
-    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(bytes->data()), bytes->size(),
-                                     options, &error, &errorOffset, nullptr);
+    int code = 0;
+    PCRE2_SIZE offset = 0;
+    pcre2_code* compiled =
+        pcre2_compile(reinterpret_cast<PCRE2_SPTR>(translation.exact.data()),
+                      translation.exact.size(), options, &code, &offset, context);
+    pcre2_compile_context_free(context);
+    if (compiled == nullptr) {
+        error = pcre2Error(code, offset, translation);
+        return nullptr;
+    }
+    // Without a JIT the interpreter runs the same expression.
+    pcre2_jit_compile(compiled, PCRE2_JIT_COMPLETE | PCRE2_JIT_PARTIAL_HARD);
+    return compiled;
+}
+
+// The prefilter's database and the longest match it allows; no database when Vectorscan refuses
+// the expression (then every offset may end a match).
+void compilePrefilter(const RegexTranslation& translation, bool utf8, bool caseless,
+                      RegexPattern::Compiled& compiled) {
+    compiled.maxWidth = RegexMatchLimit;
+    if (translation.prefilter.empty()) {
+        return;
+    }
+    unsigned flags = prefilterFlags(utf8, caseless);
+    hs_expr_info_t* info = nullptr;
+    hs_compile_error_t* error = nullptr;
+    if (hs_expression_info(translation.prefilter.c_str(), flags, &info, &error) != HS_SUCCESS) {
+        hs_free_compile_error(error);
+        return;
+    }
+    // The prefilter matches everything PCRE2 does, so its longest match is at least as long.
+    if (info->max_width != UINT_MAX) {
+        compiled.maxWidth = std::min<std::int64_t>(info->max_width, RegexMatchLimit);
+    }
+    // An expression that may match empty needs leave to compile; its empty matches report every
+    // offset.
+    if (info->min_width == 0) {
+        flags |= HS_FLAG_ALLOWEMPTY;
+    }
+    std::free(info);
+    if (hs_compile(translation.prefilter.c_str(), flags, HS_MODE_STREAM, nullptr,
+                   &compiled.database, &error) != HS_SUCCESS) {
+        hs_free_compile_error(error);
+        compiled.database = nullptr;
+    }
+}
+
+}  // namespace
+
+unsigned prefilterFlags(bool utf8, bool caseless) {
+    unsigned flags = HS_FLAG_PREFILTER | HS_FLAG_MULTILINE;
+    if (utf8) {
+        flags |= HS_FLAG_UTF8 | HS_FLAG_UCP;
+    }
+    if (caseless) {
+        flags |= HS_FLAG_CASELESS;
+    }
+    return flags;
+}
+
+CompiledRegex compileRegex(std::u32string_view text, TextEncoding encoding, bool matchCase) {
+    CompiledRegex result;
+    const bool utf8 = encoding == TextEncoding::Utf8;
+    const RegexTranslation translation = translateRegex(text, encoding, !matchCase);
+    pcre2_code* code = compileExact(translation, encoding, !matchCase, result.error);
     if (code == nullptr) {
-        PCRE2_UCHAR message[256];
-        pcre2_get_error_message(error, message, sizeof message);
-        result.error = reinterpret_cast<const char*>(message);
+        return result;
+    }
+    // An expression that needs a character the encoding lacks, or that only matches empty, is
+    // found nowhere; it is not an error.
+    if (translation.nowhere || translation.onlyEmpty) {
+        pcre2_code_free(code);
         return result;
     }
     auto compiled = std::make_unique<RegexPattern::Compiled>();
     compiled->code = code;
-    compiled->utf8 = encoding == TextEncoding::Utf8;
+    compiled->utf8 = utf8;
+    compiled->mayMatchZeroByte = translation.mayMatchZeroByte;
+    // Each nested lookbehind may step back by the longest one; "\b" and "^" look at one character
+    // more. PCRE2 counts characters, which UTF-8 writes in up to four bytes.
+    std::uint32_t lookbehind = 0;
+    pcre2_pattern_info(code, PCRE2_INFO_MAXLOOKBEHIND, &lookbehind);
+    const std::int64_t characters =
+        static_cast<std::int64_t>(lookbehind) * std::max(translation.lookbehindNesting, 1) + 1;
+    compiled->context = characters * (utf8 ? 4 : 1);
+    compilePrefilter(translation, utf8, !matchCase, *compiled);
     result.pattern = std::make_shared<RegexPattern>(std::move(compiled));
     return result;
 }

@@ -12,10 +12,13 @@ namespace tarvel {
 // The longest match a regular expression may have; what could only match longer is not found.
 inline constexpr std::int64_t RegexMatchLimit = 10'000'000;
 
-// A regular expression compiled for the search of the regular-expression mode. Its characters are
-// those of the view's encoding: in UTF-8 a class or "." takes whole characters, in the single-byte
-// encodings each byte is one character. A literal blank also matches a zero byte, as in the text
-// search. Immutable once compiled, so that the two stretches of a split search share it.
+// A regular expression compiled for the search of the regular-expression mode (PCRE2's syntax).
+// Its characters are those of the view's encoding: in UTF-8 a class or "." takes whole
+// characters, in the single-byte encodings each byte is one character, a range such as "[а-я]"
+// takes the characters between its ends, and in either case a letter of the code page matches
+// its other case. A typed blank also matches a zero byte, as in the text search ("\x20" only a
+// blank). "^" and "$" are line starts and ends. Immutable once compiled, so that the two
+// stretches of a split search share it.
 class RegexPattern {
 public:
     class Compiled;
@@ -33,8 +36,10 @@ private:
 
 // What compiling the search field's text gave.
 struct CompiledRegex {
-    // Null when the pattern was refused (then `error` says why, in the engine's words) or when it
-    // can match nothing in the encoding (a character the encoding cannot write).
+    // Null when the pattern was refused (then `error` says why, in PCRE2's words, with the offset
+    // in the characters typed: "missing closing parenthesis at offset 5") or when it is found
+    // nowhere: every match needs a character the encoding cannot write, or it can only match
+    // empty ("\b", "^"), which never counts.
     std::shared_ptr<const RegexPattern> pattern;
     std::string error;
 };
