@@ -70,6 +70,16 @@ result_of() {
 
 # Runs the two commands, separated by "--", in turn $reps times, so that the load of a busy
 # machine falls on both alike, and prints the two medians in milliseconds.
+# Files removed before each run, untimed, where a row times writing a new file; the removal is
+# synced so that freeing the last run's blocks falls on neither tool.
+fresh=()
+remove_fresh() {
+    if ((${#fresh[@]} > 0)); then
+        rm -f "${fresh[@]}"
+        sync
+    fi
+}
+
 compare_medians() {
     local ours=() peers=() i
     local -a first=() second=()
@@ -80,6 +90,7 @@ compare_medians() {
     shift
     second=("$@")
     for ((i = 0; i < reps; i++)); do
+        remove_fresh
         ours+=("$(time_us "${first[@]}")")
         peers+=("$(time_us "${second[@]}")")
     done
@@ -239,6 +250,9 @@ if [[ "$written" != "$range_size" ]]; then
 fi
 saved_reps=$reps
 reps=3
+# Into a new file each time: replacing the last run's 4 GiB would time the freeing of its blocks
+# and, for the rename, twice the space in the page cache.
+fresh=("$work/tarvel.out" "$work/dd.out")
 read -r t p < <(compare_medians "$bench" copy-range "$range_file" "$range_offset" "$range_size" \
     "$work/tarvel.out" -- \
     dd if="$range_file" of="$work/dd.out" bs=1M iflag=skip_bytes,count_bytes \
@@ -262,6 +276,7 @@ read -r t p < <(compare_medians "$bench" copy-range "$sparse_file" "$sparse_offs
     dd if="$sparse_file" of="$work/dd.out" bs=1M iflag=skip_bytes,count_bytes \
     skip="$sparse_offset" count="$sparse_size" conv=sparse status=none)
 reps=$saved_reps
+fresh=()
 row "range 16 GiB of a sparse 64 GiB vs dd" "$(ms "$t")" "$(ms "$p")" \
     "$(awk -v t="$t" -v p="$p" 'BEGIN { printf "%.0fx faster", p / t }')" "< 1000 ms" \
     "$(awk -v t="$t" 'BEGIN { print (t < 1000) ? "ok" : "MISSED" }')"
