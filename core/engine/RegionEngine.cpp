@@ -501,6 +501,30 @@ void RegionEngine::saveSelection(std::size_t from, std::size_t to) {
         {m_shownOffset + static_cast<std::int64_t>(from), static_cast<std::int64_t>(to - from)});
 }
 
+std::int64_t RegionEngine::readShownBytes(std::int64_t from, char* out, std::int64_t count) const {
+    // The text holds every byte but the zero bytes, which it shows as blanks; only the file can
+    // tell which blanks were zero bytes. Every other byte comes from the text, so that the two
+    // views show the same region even while the file changes under it.
+    const std::string& text = m_state.RegionText;
+    const auto shown = static_cast<std::int64_t>(text.size());
+    from = std::clamp<std::int64_t>(from, 0, shown);
+    count = std::clamp<std::int64_t>(count, 0, shown - from);
+    std::copy_n(text.data() + from, count, out);
+    if (!m_state.FileOpened || m_shownOffset < 0 ||
+        std::find(out, out + count, ' ') == out + count) {
+        return count;
+    }
+    std::string file(static_cast<std::size_t>(count), ' ');
+    const std::int64_t got =
+        fileio::readAt(m_state.SourceHandle, m_shownOffset + from, file.data(), count);
+    for (std::int64_t i = 0; i < got; ++i) {
+        if (out[i] == ' ' && file[static_cast<std::size_t>(i)] == '\0') {
+            out[i] = '\0';
+        }
+    }
+    return count;
+}
+
 void RegionEngine::saveChosenRange() {
     const RegionState& s = m_state;
     if (!s.FileOpened) {

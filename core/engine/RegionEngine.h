@@ -84,6 +84,11 @@ public:
     // by the window with progress and cancel (WindowPort::runCopy). A cancelled copy leaves the
     // target as it was and says so in the status bar only; a failed one as the region save.
     void saveSelection(std::size_t from, std::size_t to);
+    // The bytes [from, from + count) of the view's text as they are in the file, zero bytes
+    // included, into `out`: how many there are. The file offset of the text's start, and the
+    // file's size, for the offsets the hexadecimal view shows.
+    std::int64_t readShownBytes(std::int64_t from, char* out, std::int64_t count) const;
+    std::int64_t shownOffset() const { return std::max<std::int64_t>(m_shownOffset, 0); }
     // Asks for a range of the file, proposing the region, then saves it as saveSelection does.
     void saveChosenRange();
 
