@@ -115,7 +115,12 @@ protected:
     // The save dialog, when it comes, takes `path`.
     void answerSaveDialogWith(const QString& path) {
         answerModalDialog<QFileDialog>([path](QFileDialog& dialog) {
+            // The dialog comes up from the menu with its name field focused, and selectFile
+            // leaves a focused field as it is: the name is typed into it, as a user does.
             dialog.selectFile(path);
+            if (auto* name = qobject_cast<QLineEdit*>(dialog.focusWidget())) {
+                name->setText(path);
+            }
             static_cast<QDialog&>(dialog).accept();
         });
     }
