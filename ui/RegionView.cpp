@@ -3,6 +3,7 @@
 #include "RegionViewAccessible.h"
 #include "ViewContextMenu.h"
 #include "ViewKeyMap.h"
+#include "text/HexLayout.h"
 #include "text/SelectionText.h"
 #include "text/WordSelection.h"
 
@@ -23,8 +24,6 @@
 namespace tarvel {
 
 namespace {
-
-constexpr qreal LeftMargin = 2;
 
 // The zero-width characters that join the character `c` at `pos`, as many as are drawn.
 QString marksOf(std::string_view text, std::size_t pos, const DecodedChar& c) {
@@ -67,6 +66,9 @@ RegionView::~RegionView() = default;
 void RegionView::setBytes(std::string_view bytes) {
     m_layout.setText(bytes);
     m_caret.reset();
+    m_hexCaret = 0;
+    m_hexAnchor = 0;
+    updateHexLayout();
     m_dragging = false;
     ++m_generation;
     updateScrollBars();
@@ -86,6 +88,10 @@ void RegionView::followBytes(std::string_view bytes) {
     const std::size_t oldSize = m_layout.text().size();
     m_layout.setText(bytes);
     m_caret.keepOnChangedText(oldSize);
+    const bool hexCaretAtEnd = m_hexCaret == oldSize && m_hexAnchor == oldSize;
+    m_hexCaret = hexCaretAtEnd ? bytes.size() : std::min(m_hexCaret, bytes.size());
+    m_hexAnchor = hexCaretAtEnd ? bytes.size() : std::min(m_hexAnchor, bytes.size());
+    updateHexLayout();
     ++m_generation;
     updateScrollBars();
     bar->setValue(lastRowShown ? bar->maximum() : top);
@@ -95,6 +101,15 @@ void RegionView::followBytes(std::string_view bytes) {
 
 void RegionView::setEncoding(TextEncoding encoding) {
     if (encoding == this->encoding()) {
+        return;
+    }
+    if (showsHex()) {
+        // The rows stay as they are; only the characters' part is drawn anew.
+        m_layout.setEncoding(encoding);
+        m_caret.snapToCharacters();
+        ++m_generation;
+        viewport()->update();
+        notifyTextReplaced(*this);
         return;
     }
     const std::size_t top =
@@ -113,33 +128,61 @@ QString RegionView::decodedText(std::size_t from, std::size_t to) const {
 }
 
 QString RegionView::selectedText() const {
+    if (showsHex()) {
+        return QString::fromStdString(hexPairs(shownBytes(selectionStart(), selectionEnd())));
+    }
     return decodedText(m_caret.selectionStart(), m_caret.selectionEnd());
 }
 
 void RegionView::copy() const {
-    if (m_caret.hasSelection()) {
+    if (hasSelection()) {
         QApplication::clipboard()->setText(selectedText());
+    }
+}
+
+void RegionView::copyAsText() const {
+    if (hasSelection()) {
+        QApplication::clipboard()->setText(decodedText(selectionStart(), selectionEnd()));
     }
 }
 
 void RegionView::selectAll() {
     m_caret.selectAll();
+    m_hexAnchor = 0;
+    m_hexCaret = bytes().size();
     viewport()->update();
     notifyCaretMoved(*this);
     publishSelection();
 }
 
 QPoint RegionView::caretCell() const {
+    if (showsHex()) {
+        return {m_hex.columnOf(static_cast<std::int64_t>(m_hexCaret)),
+                static_cast<int>(m_hex.rowOf(static_cast<std::int64_t>(m_hexCaret)))};
+    }
     const TextCell cell = m_caret.caretCell();
     return {static_cast<int>(cell.column), static_cast<int>(cell.row)};
 }
 
 void RegionView::placeCaret(TextPlace place, bool select) {
+    if (showsHex()) {
+        placeHexCaret(place.offset, select);
+        return;
+    }
     m_caret.placeCaret(place, select);
     caretMoved();
 }
 
 QRect RegionView::cellRect(std::size_t offset) const {
+    if (showsHex()) {
+        const auto at = static_cast<std::int64_t>(offset);
+        const qreal cw = m_glyphs.cellWidth();
+        const int top =
+            static_cast<int>(m_hex.rowOf(at) - verticalScrollBar()->value()) * m_glyphs.rowHeight();
+        return QRectF(LeftMargin + m_hex.hexColumn(m_hex.columnOf(at)) * cw, top, 2 * cw,
+                      m_glyphs.rowHeight())
+            .toAlignedRect();
+    }
     const TextCell cell = m_layout.cellOf({offset, false});
     const qreal cw = m_glyphs.cellWidth();
     const int top =
@@ -159,13 +202,27 @@ int RegionView::visibleRows() const {
     return std::max(1, viewport()->height() / m_glyphs.rowHeight());
 }
 
-void RegionView::updateLayout() {
+int RegionView::rowCount() const {
+    return static_cast<int>(showsHex() ? m_hex.rowCount() : m_layout.rowCount());
+}
+
+int RegionView::widthInCells() const {
     // The wrap width leaves room for the vertical scroll bar whether it shows or not, so that
     // its coming and going cannot re-wrap the text and flip it back.
     const int width = maximumViewportSize().width() - verticalScrollBar()->sizeHint().width();
-    const auto columns = static_cast<std::uint32_t>(
+    return static_cast<int>(
         std::max(1.0, std::floor((width - 2 * LeftMargin) / m_glyphs.cellWidth())));
-    if (columns != m_layout.columns()) {
+}
+
+void RegionView::updateLayout() {
+    if (showsHex()) {
+        updateHexLayout();
+    }
+    const auto columns = static_cast<std::uint32_t>(widthInCells());
+    if (showsHex()) {
+        m_layout.setColumns(columns);
+        updateScrollBars();
+    } else if (columns != m_layout.columns()) {
         const std::size_t top =
             m_layout.row(static_cast<std::uint32_t>(verticalScrollBar()->value())).start;
         m_layout.setColumns(columns);
@@ -202,7 +259,7 @@ void RegionView::caretMoved() {
 }
 
 void RegionView::publishSelection() {
-    if (m_caret.hasSelection() && m_selectionSink) {
+    if (hasSelection() && m_selectionSink) {
         m_selectionSink(selectedText());
     }
 }
@@ -213,6 +270,10 @@ void RegionView::paintEvent(QPaintEvent* /*event*/) {
     painter.fillRect(viewport()->rect(), palette().color(group, QPalette::Base));
     painter.setFont(m_glyphs.font());
     painter.setLayoutDirection(Qt::LeftToRight);
+    if (showsHex()) {
+        paintHex(painter);
+        return;
+    }
 
     const TextCell caret = m_caret.caretCell();
     const auto firstRow = static_cast<std::uint32_t>(verticalScrollBar()->value());
@@ -347,6 +408,10 @@ void RegionView::runKey(const ViewKey& key) {
         case ViewKey::Command::Move:
             break;
     }
+    if (showsHex()) {
+        runHexKey(key);
+        return;
+    }
     const int page = visibleRows();
     if (key.move == CaretMove::NextPage) {
         verticalScrollBar()->setValue(verticalScrollBar()->value() + page);
@@ -366,12 +431,21 @@ void RegionView::mousePressEvent(QMouseEvent* event) {
         return;
     }
     m_dragging = true;
-    placeCaret(placeAtPoint(event->position()), event->modifiers().testFlag(Qt::ShiftModifier));
+    const bool select = event->modifiers().testFlag(Qt::ShiftModifier);
+    if (showsHex()) {
+        pressHex(event->position(), select);
+        return;
+    }
+    placeCaret(placeAtPoint(event->position()), select);
 }
 
 void RegionView::mouseMoveEvent(QMouseEvent* event) {
     if (!m_dragging || !event->buttons().testFlag(Qt::LeftButton)) {
         m_dragging = false;
+        return;
+    }
+    if (showsHex()) {
+        dragHex(event->position());
         return;
     }
     placeCaret(placeAtPoint(event->position()), true);
@@ -385,7 +459,7 @@ void RegionView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void RegionView::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) {
+    if (event->button() != Qt::LeftButton || showsHex()) {
         return;
     }
     const ByteSpan word = wordAt(m_layout, placeAtPoint(event->position()).offset);

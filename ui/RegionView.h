@@ -2,7 +2,9 @@
 
 #include "ViewContextMenu.h"
 #include "ViewGlyphs.h"
+#include "engine/ViewMode.h"
 #include "text/CaretModel.h"
+#include "text/HexLayout.h"
 #include "text/TextEncoding.h"
 #include "text/TextLayout.h"
 
@@ -13,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace tarvel {
@@ -26,6 +29,11 @@ struct ViewKey;
 // visible rows, keeps the scroll bars, and turns keys, the mouse and its context menu into caret
 // moves, copies and encoding changes. A finished selection also becomes the X11 primary
 // selection, and screen readers get the text, the caret and the selection.
+//
+// It shows the same bytes in one of two ways: as text, or as hexadecimal rows (HexLayout) whose
+// caret and selection cover bytes. Each way keeps its own caret; switching hands the caret and
+// the selection over, on the same bytes. The hexadecimal rows read the bytes through a reader
+// that tells zero bytes from blanks (the text holds blanks for both).
 class RegionView : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -33,6 +41,10 @@ public:
     // Takes each finished selection's text; by default the primary selection where the platform
     // has one.
     using SelectionSink = std::function<void(const QString&)>;
+    // Puts the bytes [from, from + count) of the text shown, as the file holds them, into `out`
+    // and gives how many there are.
+    using ByteReader =
+        std::function<std::int64_t(std::int64_t from, char* out, std::int64_t count)>;
 
     explicit RegionView(QWidget* parent = nullptr);
     ~RegionView() override;
@@ -55,20 +67,38 @@ public:
     void setEncoding(TextEncoding encoding);
     TextEncoding encoding() const { return m_layout.decoder().encoding(); }
 
-    // The selected text, decoded, each line break as "\n"; empty without a selection.
+    // Where the text shown lies in the file, for the offsets of the hexadecimal rows; and where
+    // their bytes come from (without a reader, the text itself).
+    void setFilePlace(std::int64_t offset, std::int64_t fileSize);
+    void setByteReader(ByteReader reader) { m_reader = std::move(reader); }
+
+    void setViewMode(ViewMode mode);
+    ViewMode viewMode() const { return m_mode; }
+
+    // The caret and the selection in bytes of the text, in either view.
+    std::size_t caretOffset() const;
+    std::size_t selectionStart() const;
+    std::size_t selectionEnd() const;
+    bool hasSelection() const { return selectionStart() != selectionEnd(); }
+
+    // What a copy takes of the selection: its text, decoded, each line break as "\n", or in the
+    // hexadecimal view its bytes as pairs of digits ("4D 5A 90 00"); empty without a selection.
     QString selectedText() const;
     // The decoded text of the bytes [from, to), each line break as "\n".
     QString decodedText(std::size_t from, std::size_t to) const;
     void copy() const;
+    // Copies the selection decoded as text, in either view.
+    void copyAsText() const;
     void selectAll();
 
     // The wrapped layout as shown: rows of the whole text, columns of one row, and the caret's
     // cell (x = column, y = row).
-    int rowCount() const { return static_cast<int>(m_layout.rowCount()); }
+    int rowCount() const;
     int columnCount() const { return static_cast<int>(m_layout.columns()); }
     QPoint caretCell() const;
 
     const TextLayout& layout() const { return m_layout; }
+    const HexLayout& hexLayout() const { return m_hex; }
     const CaretModel& caretModel() const { return m_caret; }
     // Moves the caret, selecting from the anchor with `select`, and brings it into view.
     void placeCaret(TextPlace place, bool select);
@@ -96,6 +126,8 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    static constexpr qreal LeftMargin = 2;
+
     int visibleRows() const;
     void updateLayout();
     void updateScrollBars();
@@ -104,6 +136,19 @@ private:
     void caretMoved();
     void publishSelection();
     void paintRow(QPainter& painter, const TextRow& row, int y, const TextCell& caret);
+
+    // The hexadecimal view (RegionViewHex.cpp).
+    bool showsHex() const { return m_mode == ViewMode::Hex; }
+    int widthInCells() const;
+    void updateHexLayout();
+    std::string shownBytes(std::size_t from, std::size_t to) const;
+    void paintHex(QPainter& painter);
+    void paintHexRow(QPainter& painter, std::int64_t row, int y);
+    void runHexKey(const ViewKey& key);
+    std::size_t hexByteAtPoint(QPointF point) const;
+    void placeHexCaret(std::size_t at, bool select);
+    void pressHex(QPointF point, bool select);
+    void dragHex(QPointF point);
 
     TextLayout m_layout;
     CaretModel m_caret{m_layout};
@@ -115,6 +160,17 @@ private:
     // One row's glyphs on the grid and their places, kept between paints.
     QList<quint32> m_rowGlyphs;
     QList<QPointF> m_rowPositions;
+
+    ViewMode m_mode = ViewMode::Text;
+    HexLayout m_hex{0, 0, 0, 0};
+    std::int64_t m_fileOffset = 0;
+    std::int64_t m_fileSize = 0;
+    ByteReader m_reader;
+    // The hexadecimal view's caret and anchor, bytes of the text, and the byte a mouse press
+    // started on.
+    std::size_t m_hexCaret = 0;
+    std::size_t m_hexAnchor = 0;
+    std::size_t m_hexPressed = 0;
 };
 
 }  // namespace tarvel

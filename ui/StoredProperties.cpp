@@ -35,6 +35,11 @@ std::vector<StoredProperty> storedProperties(RegionEngine& engine, RegionView& v
          [&view](const std::string& text) {
              view.setEncoding(encodingFromName(text).value_or(TextEncoding::Windows1251));
          }},
+        // The view's mode; a value of no mode, like a settings file from before it, is the text.
+        {"ViewMode", [&view] { return std::string(viewModeName(view.viewMode())); },
+         [&view](const std::string& text) {
+             view.setViewMode(viewModeFromName(text).value_or(ViewMode::Text));
+         }},
         {"FileName_FileName", [&fileName] { return fileName.fileName(); },
          [&fileName](const std::string& text) { fileName.setFileName(text); }},
         storedNumber("OffsetEdit_Value", engine.offsetEdit()),

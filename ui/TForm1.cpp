@@ -135,6 +135,9 @@ void TForm1::createComponents() {
 
     Memo1 = new RegionView(this);
     Memo1->setGeometry(8, 56, 649, 465);
+    Memo1->setByteReader([this](std::int64_t from, char* out, std::int64_t count) {
+        return m_engine.readShownBytes(from, out, count);
+    });
     Memo1->setMenuCommands({[this] { guard([this] { SaveSelectionClick(); }); },
                             [this] { guard([this] { SaveRangeClick(); }); }});
 
@@ -320,9 +323,8 @@ void TForm1::SaveBtnClick() {
 }
 
 void TForm1::SaveSelectionClick() {
-    const CaretModel& caret = Memo1->caretModel();
-    if (caret.hasSelection()) {
-        m_engine.saveSelection(caret.selectionStart(), caret.selectionEnd());
+    if (Memo1->hasSelection()) {
+        m_engine.saveSelection(Memo1->selectionStart(), Memo1->selectionEnd());
     }
 }
 
@@ -367,10 +369,12 @@ void TForm1::guard(const std::function<void()>& action) {
 }
 
 void TForm1::replaceViewText(std::string_view text) {
+    Memo1->setFilePlace(m_engine.shownOffset(), m_engine.state().SourceSize);
     Memo1->setBytes(text);
 }
 
 void TForm1::followViewText(std::string_view text) {
+    Memo1->setFilePlace(m_engine.shownOffset(), m_engine.state().SourceSize);
     Memo1->followBytes(text);
 }
 

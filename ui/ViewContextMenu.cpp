@@ -5,6 +5,8 @@
 #include <QActionGroup>
 #include <QMenu>
 
+#include <utility>
+
 namespace tarvel {
 
 namespace {
@@ -31,7 +33,12 @@ QMenu* createViewContextMenu(RegionView& view, const ViewMenuCommands& commands,
     auto* menu = new QMenu(parent);
     QAction* copy = menu->addAction(QString::fromUtf8("Копировать"), &view, &RegionView::copy);
     copy->setShortcut(QKeySequence::Copy);
-    copy->setEnabled(view.caretModel().hasSelection());
+    copy->setEnabled(view.hasSelection());
+    if (view.viewMode() == ViewMode::Hex) {
+        QAction* asText = menu->addAction(QString::fromUtf8("Копировать как текст"), &view,
+                                          &RegionView::copyAsText);
+        asText->setEnabled(view.hasSelection());
+    }
     QAction* all =
         menu->addAction(QString::fromUtf8("Выделить всё"), &view, &RegionView::selectAll);
     all->setShortcut(QKeySequence::SelectAll);
@@ -42,12 +49,24 @@ QMenu* createViewContextMenu(RegionView& view, const ViewMenuCommands& commands,
     if (commands.saveSelection) {
         QAction* selection = menu->addAction(QString::fromUtf8("Сохранить выделенное..."), &view,
                                              commands.saveSelection);
-        selection->setEnabled(view.caretModel().hasSelection());
+        selection->setEnabled(view.hasSelection());
     }
     if (commands.saveRange) {
         menu->addAction(QString::fromUtf8("Сохранить диапазон..."), &view, commands.saveRange);
     }
     menu->addSeparator();
+
+    QMenu* modes = menu->addMenu(QString::fromUtf8("Вид"));
+    auto* modeGroup = new QActionGroup(modes);
+    for (const auto& [mode, text] :
+         {std::pair{ViewMode::Text, "Текст"}, std::pair{ViewMode::Hex, "Байты"}}) {
+        QAction* action = modes->addAction(QString::fromUtf8(text));
+        action->setCheckable(true);
+        action->setChecked(mode == view.viewMode());
+        modeGroup->addAction(action);
+        QObject::connect(action, &QAction::triggered, &view,
+                         [&view, mode] { view.setViewMode(mode); });
+    }
 
     QMenu* encodings = menu->addMenu(QString::fromUtf8("Кодировка"));
     auto* group = new QActionGroup(encodings);

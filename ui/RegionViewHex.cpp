@@ -1,0 +1,259 @@
+// The view's hexadecimal rows: where they come from, how they are drawn, and the caret and
+// selection by bytes that keys and the mouse move.
+#include "RegionView.h"
+#include "RegionViewAccessible.h"
+#include "ViewKeyMap.h"
+#include "text/HexCaret.h"
+#include "text/HexChars.h"
+
+#include <QGlyphRun>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarvel {
+
+namespace {
+
+constexpr char HexDigits[] = "0123456789ABCDEF";
+
+}  // namespace
+
+void RegionView::setFilePlace(std::int64_t offset, std::int64_t fileSize) {
+    m_fileOffset = offset;
+    m_fileSize = fileSize;
+    updateHexLayout();
+    viewport()->update();
+}
+
+void RegionView::setViewMode(ViewMode mode) {
+    if (mode == m_mode) {
+        return;
+    }
+    // The top row and the caret stay on their bytes.
+    QScrollBar* bar = verticalScrollBar();
+    const std::size_t top = showsHex()
+                                ? static_cast<std::size_t>(std::min<std::int64_t>(
+                                      std::int64_t{bar->value()} * m_hex.bytesPerRow(),
+                                      static_cast<std::int64_t>(bytes().size())))
+                                : m_layout.row(static_cast<std::uint32_t>(bar->value())).start;
+    if (mode == ViewMode::Hex) {
+        const std::size_t caret = m_caret.caret().offset;
+        m_hexCaret = caret;
+        m_hexAnchor =
+            caret == m_caret.selectionStart() ? m_caret.selectionEnd() : m_caret.selectionStart();
+        m_mode = mode;
+        updateHexLayout();
+    } else {
+        m_mode = mode;
+        m_caret.placeCaret({m_hexAnchor, false}, false);
+        m_caret.placeCaret({m_hexCaret, false}, true);
+    }
+    m_dragging = false;
+    updateScrollBars();
+    bar->setValue(showsHex() ? static_cast<int>(m_hex.rowOf(static_cast<std::int64_t>(top)))
+                             : static_cast<int>(m_layout.cellOf({top, false}).row));
+    ensureCaretVisible();
+    viewport()->update();
+    notifyTextReplaced(*this);
+}
+
+std::size_t RegionView::caretOffset() const {
+    return showsHex() ? m_hexCaret : m_caret.caret().offset;
+}
+
+std::size_t RegionView::selectionStart() const {
+    return showsHex() ? std::min(m_hexCaret, m_hexAnchor) : m_caret.selectionStart();
+}
+
+std::size_t RegionView::selectionEnd() const {
+    return showsHex() ? std::max(m_hexCaret, m_hexAnchor) : m_caret.selectionEnd();
+}
+
+void RegionView::updateHexLayout() {
+    const auto size = static_cast<std::int64_t>(bytes().size());
+    m_hex =
+        HexLayout(std::max(m_fileSize, m_fileOffset + size), m_fileOffset, size, widthInCells());
+}
+
+std::string RegionView::shownBytes(std::size_t from, std::size_t to) const {
+    to = std::min(to, bytes().size());
+    if (from >= to) {
+        return {};
+    }
+    if (!m_reader) {
+        return std::string(bytes().substr(from, to - from));
+    }
+    std::string out(to - from, '\0');
+    const std::int64_t got = m_reader(static_cast<std::int64_t>(from), out.data(),
+                                      static_cast<std::int64_t>(out.size()));
+    out.resize(static_cast<std::size_t>(std::max<std::int64_t>(got, 0)));
+    return out;
+}
+
+void RegionView::paintHex(QPainter& painter) {
+    const std::int64_t firstRow = verticalScrollBar()->value();
+    const std::int64_t lastRow = std::min(m_hex.rowCount(), firstRow + visibleRows() + 1);
+    for (std::int64_t row = firstRow; row < lastRow; ++row) {
+        paintHexRow(painter, row, static_cast<int>(row - firstRow) * m_glyphs.rowHeight());
+    }
+}
+
+void RegionView::paintHexRow(QPainter& painter, std::int64_t row, int y) {
+    const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
+    const QPalette& pal = palette();
+    const int perRow = m_hex.bytesPerRow();
+    const auto rowStart = static_cast<std::size_t>(row * perRow);
+    const std::string raw = shownBytes(rowStart, rowStart + static_cast<std::size_t>(perRow));
+    const auto count = static_cast<int>(raw.size());
+
+    // The row's cells as the reader sees them: the offset, the pairs, the characters.
+    std::u32string cells(static_cast<std::size_t>(m_hex.rowWidth()), U' ');
+    const std::string offset = m_hex.offsetText(row);
+    cells.resize(std::max(cells.size(), offset.size()), U' ');
+    std::copy(offset.begin(), offset.end(), cells.begin());
+    const std::string_view text = bytes();
+    for (int i = 0; i < count; ++i) {
+        const auto byte = static_cast<unsigned char>(raw[static_cast<std::size_t>(i)]);
+        const auto hex = static_cast<std::size_t>(m_hex.hexColumn(i));
+        cells[hex] = static_cast<char32_t>(HexDigits[byte >> 4]);
+        cells[hex + 1] = static_cast<char32_t>(HexDigits[byte & 0xF]);
+        cells[static_cast<std::size_t>(m_hex.charColumn(i))] =
+            byte == 0
+                ? U'.'
+                : hexCellChar(text, rowStart + static_cast<std::size_t>(i), m_layout.decoder());
+    }
+
+    const qreal cw = m_glyphs.cellWidth();
+    m_rowGlyphs.clear();
+    m_rowPositions.clear();
+    struct Loose {
+        int column;
+        QList<QGlyphRun> runs;
+    };
+    std::vector<Loose> loose;
+    for (std::size_t column = 0; column < cells.size(); ++column) {
+        const char32_t code = cells[column];
+        if (code == U' ') {
+            continue;
+        }
+        if (const std::uint32_t glyph = m_glyphs.gridGlyph(code); glyph != 0) {
+            m_rowGlyphs.push_back(glyph - 1);
+            m_rowPositions.push_back(QPointF(static_cast<qreal>(column) * cw, 0));
+        } else {
+            loose.push_back({static_cast<int>(column), m_glyphs.offGrid(code)});
+        }
+    }
+    const qreal baseline = y + m_glyphs.ascent();
+    QGlyphRun run;
+    run.setRawFont(m_glyphs.rawFont());
+    run.setGlyphIndexes(m_rowGlyphs);
+    run.setPositions(m_rowPositions);
+    auto drawGlyphs = [&] {
+        if (!m_rowGlyphs.isEmpty()) {
+            painter.drawGlyphRun(QPointF(LeftMargin, baseline), run);
+        }
+        for (const Loose& glyph : loose) {
+            for (const QGlyphRun& glyphs : glyph.runs) {
+                painter.drawGlyphRun(QPointF(LeftMargin + glyph.column * cw, baseline), glyphs);
+            }
+        }
+    };
+
+    // The selected bytes of this row, marked in both parts.
+    const std::size_t selFrom = std::max(selectionStart(), rowStart);
+    const std::size_t selTo = std::min(selectionEnd(), rowStart + static_cast<std::size_t>(count));
+    QRegion selected;
+    if (selFrom < selTo) {
+        const auto a = static_cast<int>(selFrom - rowStart);
+        const auto b = static_cast<int>(selTo - rowStart);
+        const auto cellsRect = [&](int from, int to) {
+            return QRectF(LeftMargin + from * cw, y, (to - from) * cw, m_glyphs.rowHeight())
+                .toAlignedRect();
+        };
+        selected += cellsRect(m_hex.hexColumn(a), m_hex.hexColumn(b - 1) + 2);
+        selected += cellsRect(m_hex.charColumn(a), m_hex.charColumn(b));
+        for (const QRect& rect : selected) {
+            painter.fillRect(rect, pal.color(group, QPalette::Highlight));
+        }
+    }
+    painter.setPen(pal.color(group, QPalette::Text));
+    drawGlyphs();
+    if (!selected.isEmpty()) {
+        painter.save();
+        painter.setClipRegion(selected);
+        painter.setPen(pal.color(group, QPalette::HighlightedText));
+        drawGlyphs();
+        painter.restore();
+    }
+    if (hasFocus() && m_hex.rowOf(static_cast<std::int64_t>(m_hexCaret)) == row) {
+        const int column = m_hex.columnOf(static_cast<std::int64_t>(m_hexCaret));
+        for (const int cell : {m_hex.hexColumn(column), m_hex.charColumn(column)}) {
+            painter.fillRect(QRectF(LeftMargin + cell * cw, y, 1, m_glyphs.rowHeight()),
+                             pal.color(group, QPalette::Text));
+        }
+    }
+}
+
+void RegionView::runHexKey(const ViewKey& key) {
+    const int page = visibleRows();
+    if (key.move == CaretMove::NextPage) {
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + page);
+    } else if (key.move == CaretMove::PreviousPage) {
+        verticalScrollBar()->setValue(verticalScrollBar()->value() - page);
+    }
+    const std::int64_t to =
+        hexCaretMoved(static_cast<std::int64_t>(m_hexCaret), key.move, key.select,
+                      m_hex.bytesPerRow(), static_cast<std::int64_t>(bytes().size()), page);
+    placeHexCaret(static_cast<std::size_t>(to), key.select);
+    if (key.select) {
+        publishSelection();
+    }
+}
+
+std::size_t RegionView::hexByteAtPoint(QPointF point) const {
+    const auto row = std::clamp<std::int64_t>(
+        static_cast<std::int64_t>(std::floor(point.y() / m_glyphs.rowHeight())) +
+            verticalScrollBar()->value(),
+        0, m_hex.rowCount() - 1);
+    const auto cell = static_cast<int>(
+        std::max(0.0, std::floor((point.x() - LeftMargin) / m_glyphs.cellWidth())));
+    return static_cast<std::size_t>(m_hex.byteAtCell(row, cell));
+}
+
+void RegionView::placeHexCaret(std::size_t at, bool select) {
+    m_hexCaret = std::min(at, bytes().size());
+    if (!select) {
+        m_hexAnchor = m_hexCaret;
+    }
+    caretMoved();
+}
+
+void RegionView::pressHex(QPointF point, bool select) {
+    if (select) {
+        m_hexPressed = m_hexAnchor;
+        dragHex(point);
+        return;
+    }
+    m_hexPressed = hexByteAtPoint(point);
+    placeHexCaret(m_hexPressed, false);
+}
+
+void RegionView::dragHex(QPointF point) {
+    // A drag selects every byte it passes over, the one it started on included, in either
+    // direction.
+    const std::size_t size = bytes().size();
+    const std::size_t at = hexByteAtPoint(point);
+    if (at >= m_hexPressed) {
+        m_hexAnchor = m_hexPressed;
+        m_hexCaret = std::min(at + 1, size);
+    } else {
+        m_hexAnchor = std::min(m_hexPressed + 1, size);
+        m_hexCaret = at;
+    }
+    caretMoved();
+}
+
+}  // namespace tarvel
