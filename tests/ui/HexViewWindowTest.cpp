@@ -1,0 +1,239 @@
+// The view's two ways of showing the region in the real window: "Вид" in its context menu, the
+// hexadecimal rows' caret and selection by real keys and mouse drags, the two copies, a save of a
+// selection made there, and "ViewMode" in the settings.
+#include "RegionView.h"
+#include "SaveDialog.h"
+#include "SpinEdit.h"
+#include "TForm1.h"
+#include "WindowFixture.h"
+#include "text/HexLayout.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <optional>
+
+namespace tarvel {
+namespace {
+
+class HexViewWindow : public test::WindowFixture {
+protected:
+    // Opens the view's context menu as a right click does and runs `inMenu` with it.
+    void withViewMenu(RegionView* view, const std::function<void(QMenu&)>& inMenu) {
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            opened = true;
+            inMenu(*menu);
+            if (menu->isVisible()) {
+                menu->close();
+            }
+        });
+        const QPoint at(10, 10);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view->viewport(), &event);
+        EXPECT_TRUE(opened);
+    }
+
+    static QAction* itemNamed(const QMenu& menu, const QString& text) {
+        for (QAction* action : menu.actions()) {
+            if (action->text() == text) {
+                return action;
+            }
+        }
+        return nullptr;
+    }
+
+    // Chooses `item` of the submenu "Вид"; gives the item that was checked before.
+    QString chooseView(RegionView* view, const QString& item) {
+        QString checked;
+        withViewMenu(view, [&](QMenu& menu) {
+            QAction* modes = itemNamed(menu, QStringLiteral("Вид"));
+            ASSERT_NE(modes, nullptr);
+            for (QAction* action : modes->menu()->actions()) {
+                if (action->isChecked()) {
+                    checked = action->text();
+                }
+            }
+            QAction* chosen = itemNamed(*modes->menu(), item);
+            ASSERT_NE(chosen, nullptr);
+            chosen->trigger();
+        });
+        return checked;
+    }
+
+    // Triggers the menu's item `text` by the keyboard; false when it is missing or disabled.
+    bool chooseInMenu(RegionView* view, const QString& text) {
+        bool chosen = false;
+        withViewMenu(view, [&](QMenu& menu) {
+            QAction* item = itemNamed(menu, text);
+            if (item != nullptr && item->isEnabled()) {
+                menu.setActiveAction(item);
+                QTest::keyClick(&menu, Qt::Key_Return);
+                chosen = true;
+            }
+        });
+        return chosen;
+    }
+
+    std::unique_ptr<TForm1> windowShowing(const QByteArray& bytes, std::int64_t offset = 0) {
+        auto w = makeWindow();
+        w->show();
+        const QString path = writeFile(QStringLiteral("dump.bin"), bytes);
+        w->engine().fileName().userEdit(QFile::encodeName(path).toStdString());
+        w->engine().sizeEdit().setValue(bytes.size() - offset);
+        w->engine().offsetEdit().setValue(offset);
+        return w;
+    }
+
+    // The point in the view's viewport at the middle of cell `cell` of row `row`.
+    // The cell width comes from two pairs far apart, so that rounding their places to pixels
+    // moves it by a small part of a pixel only.
+    static QPoint cellPoint(const RegionView& view, int row, int cell) {
+        const HexLayout& rows = view.hexLayout();
+        const QRect first = view.cellRect(0);
+        const double width = static_cast<double>(view.cellRect(15).left() - first.left()) /
+                             (rows.hexColumn(15) - rows.hexColumn(0));
+        return {static_cast<int>(first.left() + (cell - rows.hexColumn(0) + 0.5) * width),
+                row * first.height() + first.height() / 2};
+    }
+
+    static QString copied(const std::function<void()>& copy) {
+        QApplication::clipboard()->clear();
+        copy();
+        return QApplication::clipboard()->text();
+    }
+};
+
+// 40 bytes: "MZ", a zero, a blank, a Cyrillic word in UTF-8 and letters.
+const QByteArray Dump = QByteArray("MZ\x90\x00 \xd0\x94\xd0\xbe\xd0\xbc", 12) + QByteArray(28, 'q');
+
+TEST_F(HexViewWindow, TheMenuSwitchesTheViewOnTheSameBytesAndCopyGivesPairsOrText) {
+    const auto w = windowShowing(Dump);
+    RegionView* view = w->Memo1;
+    view->setFocus();
+    // Three bytes selected in the text view go over to the hexadecimal one.
+    QTest::keyClick(view, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(view, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(view, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(chooseView(view, QStringLiteral("Байты")), QStringLiteral("Текст"));
+    ASSERT_EQ(view->viewMode(), ViewMode::Hex);
+    EXPECT_EQ(view->selectionStart(), 0u);
+    EXPECT_EQ(view->selectionEnd(), 3u);
+    // A zero byte and a blank are told apart; the copy as text shows the zero as a blank.
+    QTest::keyClick(view, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(view, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(copied([&] { QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier); }),
+              QStringLiteral("4D 5A 90 00 20"));
+    EXPECT_EQ(copied([&] { chooseInMenu(view, QStringLiteral("Копировать")); }),
+              QStringLiteral("4D 5A 90 00 20"));
+    EXPECT_EQ(copied([&] { chooseInMenu(view, QStringLiteral("Копировать как текст")); }),
+              QString::fromUtf8("MZ\xd1\x92  "))
+        << "Windows-1251 until another encoding is chosen";
+    // Back in the text view the same bytes stay selected, and the text view has no copy as text.
+    EXPECT_EQ(chooseView(view, QStringLiteral("Текст")), QStringLiteral("Байты"));
+    EXPECT_EQ(view->selectionStart(), 0u);
+    EXPECT_EQ(view->selectionEnd(), 5u);
+    EXPECT_FALSE(chooseInMenu(view, QStringLiteral("Копировать как текст")));
+}
+
+TEST_F(HexViewWindow, KeysMoveAndSelectByBytesAndRows) {
+    const auto w = windowShowing(Dump);
+    RegionView* view = w->Memo1;
+    chooseView(view, QStringLiteral("Байты"));
+    view->setFocus();
+    ASSERT_EQ(view->hexLayout().bytesPerRow(), 16) << "the window's designed size";
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::size_t caret;
+        std::size_t selectionStart;
+    } steps[] = {
+        {Qt::Key_Right, Qt::NoModifier, 1, 1},
+        {Qt::Key_Down, Qt::NoModifier, 17, 17},
+        {Qt::Key_End, Qt::NoModifier, 31, 31},
+        {Qt::Key_Home, Qt::ShiftModifier, 16, 16},
+        {Qt::Key_End, Qt::ShiftModifier, 32, 31},
+        {Qt::Key_Down, Qt::NoModifier, 40, 40},
+        {Qt::Key_Up, Qt::ShiftModifier, 24, 24},
+        {Qt::Key_Home, Qt::ControlModifier, 0, 0},
+        {Qt::Key_PageDown, Qt::NoModifier, 40, 40},
+        {Qt::Key_Left, Qt::NoModifier, 39, 39},
+        {Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier, 40, 39},
+    };
+    for (const auto& step : steps) {
+        QTest::keyClick(view, step.key, step.modifiers);
+        EXPECT_EQ(view->caretOffset(), step.caret) << step.key;
+        EXPECT_EQ(view->selectionStart(), step.selectionStart) << step.key;
+    }
+}
+
+TEST_F(HexViewWindow, ADragInEitherPartSelectsTheBytesItCrossesAndTheSelectionSaves) {
+    const auto w = windowShowing(Dump, 2);
+    RegionView* view = w->Memo1;
+    chooseView(view, QStringLiteral("Байты"));
+    const HexLayout& rows = view->hexLayout();
+    ASSERT_EQ(rows.rowOffset(0), 2);
+    QWidget* port = view->viewport();
+    // Over the pairs, from byte 1 to byte 3 of the region: the file's bytes 3 to 5.
+    QTest::mousePress(port, Qt::LeftButton, {}, cellPoint(*view, 0, rows.hexColumn(1)));
+    QTest::mouseMove(port, cellPoint(*view, 0, rows.hexColumn(3) + 1));
+    QTest::mouseRelease(port, Qt::LeftButton, {}, cellPoint(*view, 0, rows.hexColumn(3) + 1));
+    EXPECT_EQ(view->selectionStart(), 1u);
+    EXPECT_EQ(view->selectionEnd(), 4u);
+    EXPECT_EQ(view->selectedText(), QStringLiteral("00 20 D0"));
+    // Backwards over the characters, across a row.
+    QTest::mousePress(port, Qt::LeftButton, {}, cellPoint(*view, 1, rows.charColumn(2)));
+    QTest::mouseMove(port, cellPoint(*view, 0, rows.charColumn(14)));
+    QTest::mouseRelease(port, Qt::LeftButton, {}, cellPoint(*view, 0, rows.charColumn(14)));
+    EXPECT_EQ(view->selectionStart(), 14u);
+    EXPECT_EQ(view->selectionEnd(), 19u);
+
+    const QString target = m_dir.filePath(QStringLiteral("piece.bin"));
+    w->SaveDialog1->setRunner([&](const QString&) { return std::optional<QString>(target); });
+    ASSERT_TRUE(chooseInMenu(view, QStringLiteral("Сохранить выделенное...")));
+    QFile saved(target);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), Dump.mid(16, 5));
+}
+
+TEST_F(HexViewWindow, TheViewModeIsKeptAndAnyOtherValueIsTheTextView) {
+    {
+        const auto w = windowShowing(Dump);
+        chooseView(w->Memo1, QStringLiteral("Байты"));
+        w->close();
+    }
+    QSettings stored(settingsFile(), QSettings::IniFormat);
+    EXPECT_EQ(stored.value(QStringLiteral("TForm1/ViewMode")).toString(), QStringLiteral("Hex"));
+    const struct {
+        const char* line;
+        ViewMode mode;
+    } rows[] = {
+        {"ViewMode=Hex\n", ViewMode::Hex},
+        {"ViewMode=Text\n", ViewMode::Text},
+        // A settings file from before the value, or a value of no mode: the text view.
+        {"", ViewMode::Text},
+        {"ViewMode=hex\n", ViewMode::Text},
+        {"ViewMode=Bytes\n", ViewMode::Text},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.line);
+        writeSettings(QByteArray("SizeEdit_Value=2000\n") + row.line);
+        const auto w = makeWindow();
+        w->show();
+        EXPECT_EQ(w->Memo1->viewMode(), row.mode);
+        EXPECT_EQ(w->SizeEdit->lineEdit()->text(), QStringLiteral("2000"));
+    }
+}
+
+}  // namespace
+}  // namespace tarvel
