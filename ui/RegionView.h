@@ -17,6 +17,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace tarvel {
 
@@ -99,6 +100,11 @@ public:
 
     const TextLayout& layout() const { return m_layout; }
     const HexLayout& hexLayout() const { return m_hex; }
+    // A row of the byte view as it is shown, rowWidth() cells; the rectangle in the viewport of
+    // one of its cells; the row and cell at a point of the viewport.
+    QString hexRowText(std::int64_t row) const;
+    QRect hexCellRect(std::int64_t row, int cell) const;
+    std::pair<std::int64_t, int> hexCellAt(QPointF point) const;
     const CaretModel& caretModel() const { return m_caret; }
     // Moves the caret, selecting from the anchor with `select`, and brings it into view.
     void placeCaret(TextPlace place, bool select);
@@ -142,6 +148,8 @@ private:
     int widthInCells() const;
     void updateHexLayout();
     std::string shownBytes(std::size_t from, std::size_t to) const;
+    // The cells of a row, and how many bytes it shows.
+    std::u32string hexRowCells(std::int64_t row, int* byteCount) const;
     void paintHex(QPainter& painter);
     void paintHexRow(QPainter& painter, std::int64_t row, int y);
     void runHexKey(const ViewKey& key);

@@ -101,19 +101,19 @@ void RegionView::paintHex(QPainter& painter) {
     }
 }
 
-void RegionView::paintHexRow(QPainter& painter, std::int64_t row, int y) {
-    const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
-    const QPalette& pal = palette();
+std::u32string RegionView::hexRowCells(std::int64_t row, int* byteCount) const {
     const int perRow = m_hex.bytesPerRow();
     const auto rowStart = static_cast<std::size_t>(row * perRow);
     const std::string raw = shownBytes(rowStart, rowStart + static_cast<std::size_t>(perRow));
     const auto count = static_cast<int>(raw.size());
-
-    // The row's cells as the reader sees them: the offset, the pairs, the characters.
+    if (byteCount != nullptr) {
+        *byteCount = count;
+    }
     std::u32string cells(static_cast<std::size_t>(m_hex.rowWidth()), U' ');
+    // An offset one digit longer than the column (the place after the last byte of a file whose
+    // size needs another digit) takes a blank of the gap after it.
     const std::string offset = m_hex.offsetText(row);
-    cells.resize(std::max(cells.size(), offset.size()), U' ');
-    std::copy(offset.begin(), offset.end(), cells.begin());
+    std::copy_n(offset.begin(), std::min(offset.size(), cells.size()), cells.begin());
     const std::string_view text = bytes();
     for (int i = 0; i < count; ++i) {
         const auto byte = static_cast<unsigned char>(raw[static_cast<std::size_t>(i)]);
@@ -125,6 +125,35 @@ void RegionView::paintHexRow(QPainter& painter, std::int64_t row, int y) {
                 ? U'.'
                 : hexCellChar(text, rowStart + static_cast<std::size_t>(i), m_layout.decoder());
     }
+    return cells;
+}
+
+QString RegionView::hexRowText(std::int64_t row) const {
+    const std::u32string cells = hexRowCells(row, nullptr);
+    return QString::fromUcs4(cells.data(), static_cast<qsizetype>(cells.size()));
+}
+
+QRect RegionView::hexCellRect(std::int64_t row, int cell) const {
+    const qreal cw = m_glyphs.cellWidth();
+    const auto top = static_cast<int>(row - verticalScrollBar()->value()) * m_glyphs.rowHeight();
+    return QRectF(LeftMargin + cell * cw, top, cw, m_glyphs.rowHeight()).toAlignedRect();
+}
+
+std::pair<std::int64_t, int> RegionView::hexCellAt(QPointF point) const {
+    const auto row = static_cast<std::int64_t>(std::floor(point.y() / m_glyphs.rowHeight())) +
+                     verticalScrollBar()->value();
+    const auto cell = static_cast<int>(
+        std::max(0.0, std::floor((point.x() - LeftMargin) / m_glyphs.cellWidth())));
+    return {std::clamp<std::int64_t>(row, 0, m_hex.rowCount() - 1), cell};
+}
+
+void RegionView::paintHexRow(QPainter& painter, std::int64_t row, int y) {
+    const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
+    const QPalette& pal = palette();
+    const auto rowStart = static_cast<std::size_t>(row * m_hex.bytesPerRow());
+    int count = 0;
+    // The row's cells as the reader sees them: the offset, the pairs, the characters.
+    const std::u32string cells = hexRowCells(row, &count);
 
     const qreal cw = m_glyphs.cellWidth();
     m_rowGlyphs.clear();
@@ -214,12 +243,7 @@ void RegionView::runHexKey(const ViewKey& key) {
 }
 
 std::size_t RegionView::hexByteAtPoint(QPointF point) const {
-    const auto row = std::clamp<std::int64_t>(
-        static_cast<std::int64_t>(std::floor(point.y() / m_glyphs.rowHeight())) +
-            verticalScrollBar()->value(),
-        0, m_hex.rowCount() - 1);
-    const auto cell = static_cast<int>(
-        std::max(0.0, std::floor((point.x() - LeftMargin) / m_glyphs.cellWidth())));
+    const auto [row, cell] = hexCellAt(point);
     return static_cast<std::size_t>(m_hex.byteAtCell(row, cell));
 }
 

@@ -8,6 +8,7 @@
 #include "WindowFixture.h"
 #include "text/HexLayout.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -114,7 +115,7 @@ protected:
     }
 };
 
-// 40 bytes: "MZ", a zero, a blank, a Cyrillic word in UTF-8 and letters.
+// 40 bytes: "MZ", 0x90, a zero, a blank, a Cyrillic word in UTF-8, a zero and letters.
 const QByteArray Dump = QByteArray("MZ\x90\x00 \xd0\x94\xd0\xbe\xd0\xbc", 12) + QByteArray(28, 'q');
 
 TEST_F(HexViewWindow, TheMenuSwitchesTheViewOnTheSameBytesAndCopyGivesPairsOrText) {
@@ -204,6 +205,28 @@ TEST_F(HexViewWindow, ADragInEitherPartSelectsTheBytesItCrossesAndTheSelectionSa
     QFile saved(target);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), Dump.mid(16, 5));
+}
+
+TEST_F(HexViewWindow, ScreenReadersReadTheRowsAsTheyAreShown) {
+    const auto w = windowShowing(Dump);
+    RegionView* view = w->Memo1;
+    chooseView(view, QStringLiteral("Байты"));
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(view)->textInterface();
+    ASSERT_NE(text, nullptr);
+    // Windows-1251 until another encoding is chosen.
+    const QString firstRow = QString::fromUtf8(
+        "00000000  4D 5A 90 00 20 D0 94 D0  BE D0 BC 00 71 71 71 71  MZђ. Р”РѕРј.qqqq\n");
+    const int line = static_cast<int>(firstRow.size());
+    EXPECT_EQ(text->text(0, line).toStdString(), firstRow.toStdString());
+    EXPECT_EQ(text->characterCount(), 3 * line);
+    EXPECT_EQ(text->text(line, line + 8), QStringLiteral("00000010"));
+    // The caret's byte is the character of its first digit, and a reader can move it there.
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Right);
+    EXPECT_EQ(text->cursorPosition(), line + view->hexLayout().hexColumn(1));
+    text->setCursorPosition(view->hexLayout().charColumn(3));
+    EXPECT_EQ(view->caretOffset(), 3u);
 }
 
 TEST_F(HexViewWindow, TheViewModeIsKeptAndAnyOtherValueIsTheTextView) {
