@@ -7,13 +7,15 @@ namespace {
 using tarvel::bench::ProcessMode;
 
 const ProcessMode Modes[] = {
-    {"refresh", "FILE OFFSET SIZE [ENCODING]", tarvel::bench::runRefreshMode},
+    {"refresh", "FILE OFFSET SIZE [ENCODING [VIEW]]", tarvel::bench::runRefreshMode},
     {"plaintext", "FILE OFFSET SIZE [ENCODING]", tarvel::bench::runPlainTextMode},
     {"memory", "FILE OFFSET SIZE", tarvel::bench::runMemoryMode},
     {"memory-nofile", "", tarvel::bench::runMemoryNoFileMode},
     {"startup", "", tarvel::bench::runStartupMode},
     {"startup-bare", "", tarvel::bench::runStartupBareMode},
     {"search-latency", "FILE TEXT [DELAY_MS [STEP]]", tarvel::bench::runSearchLatencyMode},
+    {"view-switch", "FILE OFFSET SIZE", tarvel::bench::runViewSwitchMode},
+    {"caret-step", "FILE OFFSET SIZE VIEW", tarvel::bench::runCaretStepMode},
 };
 
 }  // namespace

@@ -36,6 +36,8 @@ int runMemoryNoFileMode(const std::vector<std::string>& args);
 int runStartupMode(const std::vector<std::string>& args);
 int runStartupBareMode(const std::vector<std::string>& args);
 int runSearchLatencyMode(const std::vector<std::string>& args);
+int runViewSwitchMode(const std::vector<std::string>& args);
+int runCaretStepMode(const std::vector<std::string>& args);
 
 // Runs the mode of `modes` that argv[1] names and gives its exit code; nothing when argv names
 // no mode.

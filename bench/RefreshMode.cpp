@@ -1,6 +1,6 @@
-// tarvel-bench refresh FILE OFFSET SIZE [ENCODING]: the program's own refresh of a region in the
-// real window, offscreen, timed warm, with the view reading the encoding that ENCODING names
-// (Windows-1251 without it).
+// tarvel-bench refresh FILE OFFSET SIZE [ENCODING [VIEW]]: the program's own refresh of a region
+// in the real window, offscreen, timed warm, with the view reading the encoding that ENCODING
+// names (Windows-1251 without it) and showing it as text, or as hexadecimal rows with VIEW "Hex".
 #include "AlternatingRegion.h"
 #include "BenchForm.h"
 #include "OffscreenApp.h"
@@ -29,6 +29,7 @@ int runRefreshMode(const std::vector<std::string>& args) {
     TForm1 form(benchFormHooks());
     showBenchForm(form);
     form.Memo1->setEncoding(encodingArgument(args, 3).value_or(TextEncoding::Windows1251));
+    form.Memo1->setViewMode(args.size() > 4 && args[4] == "Hex" ? ViewMode::Hex : ViewMode::Text);
     RegionEngine& engine = form.engine();
     openRegion(engine, file, region.offset(), region.size());
     QCoreApplication::processEvents();

@@ -4,7 +4,10 @@
 #   refresh   tarvel-bench refresh   vs  tarvel-bench pread (pread + one branchless pass)
 #             tarvel-bench refresh   vs  tarvel-bench plaintext (stock QPlainTextEdit)
 #                                        for text with short lines and for one without line breaks,
-#                                        and for Russian text in UTF-8 read as UTF-8
+#                                        and for Russian text in UTF-8 read as UTF-8; the same
+#                                        region shown as hexadecimal rows
+#   view      tarvel-bench view-switch and caret-step: a switch between the two views and a step
+#             of the Down arrow with its repaint, on a full region
 #   search    bench/search-matrix.sh: tarvel-bench search vs rg, grep and cat for every kind of
 #             search text, 1 GiB files, only match near the end; and a 64 GiB sparse file
 #   modes     bench/search-modes.sh: hex, either case, previous and count against their peers
@@ -178,8 +181,14 @@ fi
 echo "refresh of $region_size bytes ..." >&2
 declare -a refresh_lines=() pread_lines=() plain_lines=() refresh_flat=() pread_flat=() plain_flat=()
 declare -a refresh_russian=() pread_russian=() plain_russian=()
+declare -a refresh_hex=() view_switch=() step_text=() step_hex=()
 for ((i = 0; i < refresh_reps; i++)); do
     refresh_lines+=("$(result_of "$bench" refresh "$lines_file" "$region_offset" "$region_size")")
+    refresh_hex+=("$(result_of "$bench" refresh "$lines_file" "$region_offset" "$region_size" \
+        windows-1251 Hex)")
+    view_switch+=("$(result_of "$bench" view-switch "$lines_file" "$region_offset" "$region_size")")
+    step_text+=("$(result_of "$bench" caret-step "$lines_file" "$region_offset" "$region_size" Text)")
+    step_hex+=("$(result_of "$bench" caret-step "$lines_file" "$region_offset" "$region_size" Hex)")
     pread_lines+=("$(result_of "$bench" pread "$lines_file" "$region_offset" "$region_size")")
     refresh_flat+=("$(result_of "$bench" refresh "$flat_file" "$region_offset" "$region_size")")
     pread_flat+=("$(result_of "$bench" pread "$flat_file" "$region_offset" "$region_size")")
@@ -203,6 +212,17 @@ ratio_row "refresh vs pread+pass, no line break" \
     "$(median "${refresh_flat[@]}")" "$(median "${pread_flat[@]}")" 10
 ratio_row "refresh vs pread+pass, UTF-8 Russian" \
     "$(median "${refresh_russian[@]}")" "$(median "${pread_russian[@]}")" 10
+ratio_row "show as text vs pread+pass, short lines" \
+    "$(median "${refresh_lines[@]}")" "$(median "${pread_lines[@]}")" 3
+ratio_row "show as hex rows vs pread+pass" \
+    "$(median "${refresh_hex[@]}")" "$(median "${pread_lines[@]}")" 3
+at_most_row() {  # name tarvel_ms max_ms
+    row "$1" "$(ms "$2")" "" "" "<= $3 ms" \
+        "$(awk -v t="$2" -v m="$3" 'BEGIN { print (t <= m) ? "ok" : "MISSED" }')"
+}
+at_most_row "switch text <-> hex rows, full region" "$(median "${view_switch[@]}")" 16
+at_most_row "caret step (Down), text, full region" "$(median "${step_text[@]}")" 2
+at_most_row "caret step (Down), hex rows" "$(median "${step_hex[@]}")" 2
 faster_row "refresh vs QPlainTextEdit, short lines" \
     "$(median "${refresh_lines[@]}")" "$(median "${plain_lines[@]}")" 30
 faster_row "refresh vs QPlainTextEdit, UTF-8 Russian" \
