@@ -1,5 +1,6 @@
 #include "RegionView.h"
 
+#include "DroppedFile.h"
 #include "RegionViewAccessible.h"
 #include "ViewContextMenu.h"
 #include "ViewKeyMap.h"
@@ -9,9 +10,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QGlyphRun>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -397,6 +400,51 @@ void RegionView::mouseDoubleClickEvent(QMouseEvent* event) {
 void RegionView::contextMenuEvent(QContextMenuEvent* event) {
     const std::unique_ptr<QMenu> menu(createViewContextMenu(*this, m_menuCommands, this));
     menu->exec(event->globalPos());
+}
+
+void RegionView::setFileDrop(ViewFileDrop drop) {
+    m_fileDrop = std::move(drop);
+    // The scroll area passes this on to its viewport, which drags reach and which hands them to
+    // the view's handlers.
+    setAcceptDrops(static_cast<bool>(m_fileDrop.open));
+}
+
+std::optional<std::pair<std::string, Qt::DropAction>> RegionView::fileDropOf(
+    const QDropEvent& event) const {
+    if (!m_fileDrop.open || (m_fileDrop.accepting && !m_fileDrop.accepting()) ||
+        event.mimeData() == nullptr) {
+        return std::nullopt;
+    }
+    std::optional<std::string> name = firstLocalFile(*event.mimeData());
+    const std::optional<Qt::DropAction> action = harmlessDropAction(event.possibleActions());
+    if (!name || !action) {
+        return std::nullopt;
+    }
+    return std::pair{std::move(*name), *action};
+}
+
+void RegionView::dragEnterEvent(QDragEnterEvent* event) {
+    dragMoveEvent(event);
+}
+
+void RegionView::dragMoveEvent(QDragMoveEvent* event) {
+    if (const auto drop = fileDropOf(*event)) {
+        event->setDropAction(drop->second);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void RegionView::dropEvent(QDropEvent* event) {
+    const auto drop = fileDropOf(*event);
+    if (!drop) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(drop->second);
+    event->accept();
+    m_fileDrop.open(drop->first);
 }
 
 void RegionView::focusInEvent(QFocusEvent* event) {

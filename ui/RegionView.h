@@ -13,11 +13,22 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 
 namespace tarvel {
 
 struct ViewKey;
+
+// What the window does with a file dropped on the view from a file manager.
+struct ViewFileDrop {
+    // Whether the window takes a dropped file now; a drag is refused while it does not.
+    std::function<bool()> accepting;
+    // Opens the dropped file, named in bytes.
+    std::function<void(const std::string& name)> open;
+};
 
 // The large read-only view of the region's text. It keeps no copy of the text: it shows the bytes
 // it is given, decoded in the chosen encoding (Windows-1251 until another is chosen), which must
@@ -25,7 +36,8 @@ struct ViewKey;
 // width, tabs) and the caret and selection live in their own classes; this widget paints the
 // visible rows, keeps the scroll bars, and turns keys, the mouse and its context menu into caret
 // moves, copies and encoding changes. A finished selection also becomes the X11 primary
-// selection, and screen readers get the text, the caret and the selection.
+// selection, and screen readers get the text, the caret and the selection. A file dragged from a
+// file manager is handed to the window (setFileDrop).
 class RegionView : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -81,6 +93,8 @@ public:
     void setSelectionSink(SelectionSink sink) { m_selectionSink = std::move(sink); }
     // The window's items of the context menu.
     void setMenuCommands(ViewMenuCommands commands) { m_menuCommands = std::move(commands); }
+    // Takes drags that carry a local file (see firstLocalFile) while `drop` is accepting.
+    void setFileDrop(ViewFileDrop drop);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -91,6 +105,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -104,12 +121,16 @@ private:
     void caretMoved();
     void publishSelection();
     void paintRow(QPainter& painter, const TextRow& row, int y, const TextCell& caret);
+    // The file a drag or a drop hands the window, and the action it tells the file manager;
+    // nothing when the view refuses it.
+    std::optional<std::pair<std::string, Qt::DropAction>> fileDropOf(const QDropEvent& event) const;
 
     TextLayout m_layout;
     CaretModel m_caret{m_layout};
     ViewGlyphs m_glyphs;
     SelectionSink m_selectionSink;
     ViewMenuCommands m_menuCommands;
+    ViewFileDrop m_fileDrop;
     std::uint64_t m_generation = 0;
     bool m_dragging = false;
     // One row's glyphs on the grid and their places, kept between paints.

@@ -104,6 +104,7 @@ TForm1::TForm1(TForm1Hooks hooks, QWidget* parent)
     createComponents();
     setTabOrder();
     createSearchActions();
+    createControlShortcuts();
     FormCreate();
 }
 
@@ -137,6 +138,8 @@ void TForm1::createComponents() {
     Memo1->setGeometry(8, 56, 649, 465);
     Memo1->setMenuCommands({[this] { guard([this] { SaveSelectionClick(); }); },
                             [this] { guard([this] { SaveRangeClick(); }); }});
+    Memo1->setFileDrop({[this] { return acceptsDrop(); },
+                        [this](const std::string& name) { typeFileName(name); }});
 
     OffsetEdit = new SpinEdit(m_engine.offsetEdit(), widgetGuard, this);
     OffsetEdit->setGeometry(664, 88, 121, 21);
@@ -233,6 +236,35 @@ void TForm1::createSearchActions() {
             });
 }
 
+void TForm1::createControlShortcuts() {
+    const auto add = [this](QKeyCombination keys, const std::function<void()>& run) {
+        auto* action = new QAction(this);
+        action->setShortcut(QKeySequence(keys));
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        connect(action, &QAction::triggered, this, run);
+    };
+    // The file-name field's own dialog, as its button opens it.
+    add(Qt::CTRL | Qt::Key_O, [this] { FileName->browse(); });
+    // The buttons' own clicks, so that a key does exactly what its button does.
+    add(Qt::CTRL | Qt::Key_S, [this] { SaveBtn->click(); });
+    add(Qt::CTRL | Qt::Key_Q, [this] { ExitBtn->click(); });
+    // The offset field with its text selected, so typing replaces it.
+    add(Qt::CTRL | Qt::Key_G, [this] {
+        QLineEdit* const field = OffsetEdit->lineEdit();
+        field->setFocus(Qt::ShortcutFocusReason);
+        field->selectAll();
+    });
+}
+
+bool TForm1::acceptsDrop() const {
+    return !m_work.running() && QApplication::activeModalWidget() == nullptr;
+}
+
+void TForm1::typeFileName(const std::string& name) {
+    guard([this, &name] { m_engine.fileName().userEdit(name); });
+}
+
 void TForm1::FormCreate() {
     WorkBufferPtr buffer = m_hooks.allocateWorkBuffer();
     if (!buffer) {
@@ -291,7 +323,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::openFromCommandLine(const std::string& name) {
-    guard([this, &name] { m_engine.fileName().userEdit(name); });
+    typeFileName(name);
 }
 
 void TForm1::placeRegionFromCommandLine(std::optional<std::int64_t> offset,

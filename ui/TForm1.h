@@ -118,6 +118,14 @@ private:
     void setTabOrder();
     // The search's window-wide keys and the search field's menu.
     void createSearchActions();
+    // The window-wide keys of the other controls: Ctrl+O, Ctrl+S, Ctrl+G, Ctrl+Q.
+    void createControlShortcuts();
+    // A file dropped on the view, and the command line's file, go in as if `name` had been typed
+    // into the file-name field.
+    void typeFileName(const std::string& name);
+    // Whether the window takes a dropped file now: not while a search or a copy runs, nor while a
+    // dialog waits for an answer, when the handler that asked it is still running.
+    bool acceptsDrop() const;
     // The search field's text and the view's encoding, as the engine's searches take them.
     SearchQuery searchQuery() const;
 
