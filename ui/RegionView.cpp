@@ -77,6 +77,7 @@ void RegionView::setBytes(std::string_view bytes) {
     horizontalScrollBar()->setValue(0);
     viewport()->update();
     notifyTextReplaced(*this);
+    reportCaret();
 }
 
 void RegionView::followBytes(std::string_view bytes) {
@@ -94,6 +95,7 @@ void RegionView::followBytes(std::string_view bytes) {
     bar->setValue(lastRowShown ? bar->maximum() : top);
     viewport()->update();
     notifyTextReplaced(*this);
+    reportCaret();
 }
 
 void RegionView::setEncoding(TextEncoding encoding) {
@@ -109,6 +111,7 @@ void RegionView::setEncoding(TextEncoding encoding) {
     verticalScrollBar()->setValue(static_cast<int>(m_layout.cellOf({top, false}).row));
     viewport()->update();
     notifyTextReplaced(*this);
+    reportCaret();
 }
 
 QString RegionView::decodedText(std::size_t from, std::size_t to) const {
@@ -129,6 +132,7 @@ void RegionView::selectAll() {
     m_caret.selectAll();
     viewport()->update();
     notifyCaretMoved(*this);
+    reportCaret();
     publishSelection();
 }
 
@@ -202,6 +206,12 @@ void RegionView::caretMoved() {
     ensureCaretVisible();
     viewport()->update();
     notifyCaretMoved(*this);
+    reportCaret();
+}
+
+void RegionView::reportCaret() {
+    emit caretReport(static_cast<std::int64_t>(m_caret.caret().offset),
+                     static_cast<std::int64_t>(m_caret.selectionEnd() - m_caret.selectionStart()));
 }
 
 void RegionView::publishSelection() {

@@ -37,7 +37,8 @@ struct ViewFileDrop {
 // visible rows, keeps the scroll bars, and turns keys, the mouse and its context menu into caret
 // moves, copies and encoding changes. A finished selection also becomes the X11 primary
 // selection, and screen readers get the text, the caret and the selection. A file dragged from a
-// file manager is handed to the window (setFileDrop).
+// file manager is handed to the window (setFileDrop), and where the caret stands is reported
+// (caretReport).
 class RegionView : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -96,6 +97,12 @@ public:
     // Takes drags that carry a local file (see firstLocalFile) while `drop` is accepting.
     void setFileDrop(ViewFileDrop drop);
 
+signals:
+    // Where the caret stands, whenever that or the selection may have changed (a move, a new
+    // text, another encoding): the caret's byte in the text, the first of its character, and how
+    // many bytes the selection holds (0 without one).
+    void caretReport(std::int64_t caretOffset, std::int64_t selectionLength);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -119,6 +126,7 @@ private:
     void ensureCaretVisible();
     void runKey(const ViewKey& key);
     void caretMoved();
+    void reportCaret();
     void publishSelection();
     void paintRow(QPainter& painter, const TextRow& row, int y, const TextCell& caret);
     // The file a drag or a drop hands the window, and the action it tells the file manager;

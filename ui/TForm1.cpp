@@ -13,6 +13,7 @@
 #include "SourceWatcher.h"
 #include "SpinEdit.h"
 #include "StoredProperties.h"
+#include "engine/CaretReadout.h"
 #include "engine/UserMessages.h"
 
 #include <QAction>
@@ -162,6 +163,9 @@ void TForm1::createComponents() {
     // A permanent part: the reasons that the status bar's message shows at its left never hide it.
     SearchModeLabel = new QLabel(StatusBar1);
     StatusBar1->addPermanentWidget(SearchModeLabel);
+    // Added last, so it stands at the right end.
+    CaretPlaceLabel = new QLabel(StatusBar1);
+    StatusBar1->addPermanentWidget(CaretPlaceLabel);
 
     SearchEdit = new LineEdit(QString(), this);
     SearchEdit->setGeometry(664, 232, 121, 21);
@@ -178,6 +182,12 @@ void TForm1::createComponents() {
     nameAfterLabel(SizeEdit->lineEdit(), Label4);
     nameAfterLabel(Memo1, Label5);
     nameAfterLabel(SearchEdit, Label6);
+
+    connect(Memo1, &RegionView::caretReport, this,
+            [this](std::int64_t caret, std::int64_t selectionLength) {
+                showCaretPlace(static_cast<std::size_t>(caret),
+                               static_cast<std::size_t>(selectionLength));
+            });
 
     SaveDialog1 = std::make_unique<SaveDialog>();
     FormStorage1 = std::make_unique<FormStorage>(*m_frame, storedProperties(m_engine, *Memo1));
@@ -396,6 +406,24 @@ void TForm1::guard(const std::function<void()>& action) {
     } catch (const std::exception& error) {
         showMessageText(QString::fromUtf8(error.what()));
     }
+    refreshCaretPlace();
+}
+
+void TForm1::showCaretPlace(std::size_t caret, std::size_t selectionLength) {
+    const QString text =
+        QString::fromStdString(caretReadoutText(m_engine.caretPlace(caret, selectionLength)));
+    if (CaretPlaceLabel->text() != text) {
+        CaretPlaceLabel->setText(text);
+    }
+}
+
+void TForm1::refreshCaretPlace() {
+    // The label is made after the view.
+    if (CaretPlaceLabel == nullptr) {
+        return;
+    }
+    const CaretModel& caret = Memo1->caretModel();
+    showCaretPlace(caret.caret().offset, caret.selectionEnd() - caret.selectionStart());
 }
 
 void TForm1::replaceViewText(std::string_view text) {
