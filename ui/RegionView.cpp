@@ -1,5 +1,6 @@
 #include "RegionView.h"
 
+#include "DroppedFile.h"
 #include "RegionViewAccessible.h"
 #include "ViewContextMenu.h"
 #include "ViewKeyMap.h"
@@ -10,9 +11,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QGlyphRun>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -76,6 +79,7 @@ void RegionView::setBytes(std::string_view bytes) {
     horizontalScrollBar()->setValue(0);
     viewport()->update();
     notifyTextReplaced(*this);
+    reportCaret();
 }
 
 void RegionView::followBytes(std::string_view bytes) {
@@ -97,6 +101,7 @@ void RegionView::followBytes(std::string_view bytes) {
     bar->setValue(lastRowShown ? bar->maximum() : top);
     viewport()->update();
     notifyTextReplaced(*this);
+    reportCaret();
 }
 
 void RegionView::setEncoding(TextEncoding encoding) {
@@ -121,6 +126,7 @@ void RegionView::setEncoding(TextEncoding encoding) {
     verticalScrollBar()->setValue(static_cast<int>(m_layout.cellOf({top, false}).row));
     viewport()->update();
     notifyTextReplaced(*this);
+    reportCaret();
 }
 
 QString RegionView::decodedText(std::size_t from, std::size_t to) const {
@@ -152,6 +158,7 @@ void RegionView::selectAll() {
     m_hexCaret = bytes().size();
     viewport()->update();
     notifyCaretMoved(*this);
+    reportCaret();
     publishSelection();
 }
 
@@ -256,6 +263,12 @@ void RegionView::caretMoved() {
     ensureCaretVisible();
     viewport()->update();
     notifyCaretMoved(*this);
+    reportCaret();
+}
+
+void RegionView::reportCaret() {
+    emit caretReport(static_cast<std::int64_t>(caretOffset()),
+                     static_cast<std::int64_t>(selectionEnd() - selectionStart()));
 }
 
 void RegionView::publishSelection() {
@@ -471,6 +484,51 @@ void RegionView::mouseDoubleClickEvent(QMouseEvent* event) {
 void RegionView::contextMenuEvent(QContextMenuEvent* event) {
     const std::unique_ptr<QMenu> menu(createViewContextMenu(*this, m_menuCommands, this));
     menu->exec(event->globalPos());
+}
+
+void RegionView::setFileDrop(ViewFileDrop drop) {
+    m_fileDrop = std::move(drop);
+    // The scroll area passes this on to its viewport, which drags reach and which hands them to
+    // the view's handlers.
+    setAcceptDrops(static_cast<bool>(m_fileDrop.open));
+}
+
+std::optional<std::pair<std::string, Qt::DropAction>> RegionView::fileDropOf(
+    const QDropEvent& event) const {
+    if (!m_fileDrop.open || (m_fileDrop.accepting && !m_fileDrop.accepting()) ||
+        event.mimeData() == nullptr) {
+        return std::nullopt;
+    }
+    std::optional<std::string> name = firstLocalFile(*event.mimeData());
+    const std::optional<Qt::DropAction> action = harmlessDropAction(event.possibleActions());
+    if (!name || !action) {
+        return std::nullopt;
+    }
+    return std::pair{std::move(*name), *action};
+}
+
+void RegionView::dragEnterEvent(QDragEnterEvent* event) {
+    dragMoveEvent(event);
+}
+
+void RegionView::dragMoveEvent(QDragMoveEvent* event) {
+    if (const auto drop = fileDropOf(*event)) {
+        event->setDropAction(drop->second);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void RegionView::dropEvent(QDropEvent* event) {
+    const auto drop = fileDropOf(*event);
+    if (!drop) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(drop->second);
+    event->accept();
+    m_fileDrop.open(drop->first);
 }
 
 void RegionView::focusInEvent(QFocusEvent* event) {

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,13 +24,23 @@ namespace tarvel {
 
 struct ViewKey;
 
+// What the window does with a file dropped on the view from a file manager.
+struct ViewFileDrop {
+    // Whether the window takes a dropped file now; a drag is refused while it does not.
+    std::function<bool()> accepting;
+    // Opens the dropped file, named in bytes.
+    std::function<void(const std::string& name)> open;
+};
+
 // The large read-only view of the region's text. It keeps no copy of the text: it shows the bytes
 // it is given, decoded in the chosen encoding (Windows-1251 until another is chosen), which must
 // stay valid and unchanged until the next setBytes. The layout (lines, wrapping at the view's
 // width, tabs) and the caret and selection live in their own classes; this widget paints the
 // visible rows, keeps the scroll bars, and turns keys, the mouse and its context menu into caret
 // moves, copies and encoding changes. A finished selection also becomes the X11 primary
-// selection, and screen readers get the text, the caret and the selection.
+// selection, and screen readers get the text, the caret and the selection. A file dragged from a
+// file manager is handed to the window (setFileDrop), and where the caret stands is reported
+// (caretReport).
 //
 // It shows the same bytes in one of two ways: as text, or as hexadecimal rows (HexLayout) whose
 // caret and selection cover bytes. Each way keeps its own caret; switching hands the caret and
@@ -117,6 +128,14 @@ public:
     void setSelectionSink(SelectionSink sink) { m_selectionSink = std::move(sink); }
     // The window's items of the context menu.
     void setMenuCommands(ViewMenuCommands commands) { m_menuCommands = std::move(commands); }
+    // Takes drags that carry a local file (see firstLocalFile) while `drop` is accepting.
+    void setFileDrop(ViewFileDrop drop);
+
+signals:
+    // Where the caret stands, whenever that or the selection may have changed (a move, a new
+    // text, another encoding): the caret's byte in the text, the first of its character, and how
+    // many bytes the selection holds (0 without one).
+    void caretReport(std::int64_t caretOffset, std::int64_t selectionLength);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -127,6 +146,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -140,8 +162,12 @@ private:
     void ensureCaretVisible();
     void runKey(const ViewKey& key);
     void caretMoved();
+    void reportCaret();
     void publishSelection();
     void paintRow(QPainter& painter, const TextRow& row, int y, const TextCell& caret);
+    // The file a drag or a drop hands the window, and the action it tells the file manager;
+    // nothing when the view refuses it.
+    std::optional<std::pair<std::string, Qt::DropAction>> fileDropOf(const QDropEvent& event) const;
 
     // The hexadecimal view (RegionViewHex.cpp).
     bool showsHex() const { return m_mode == ViewMode::Hex; }
@@ -163,6 +189,7 @@ private:
     ViewGlyphs m_glyphs;
     SelectionSink m_selectionSink;
     ViewMenuCommands m_menuCommands;
+    ViewFileDrop m_fileDrop;
     std::uint64_t m_generation = 0;
     bool m_dragging = false;
     // One row's glyphs on the grid and their places, kept between paints.

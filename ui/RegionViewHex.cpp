@@ -58,6 +58,7 @@ void RegionView::setViewMode(ViewMode mode) {
     ensureCaretVisible();
     viewport()->update();
     notifyTextReplaced(*this);
+    reportCaret();
 }
 
 std::size_t RegionView::caretOffset() const {

@@ -13,6 +13,7 @@
 #include "SourceWatcher.h"
 #include "SpinEdit.h"
 #include "StoredProperties.h"
+#include "engine/CaretReadout.h"
 #include "engine/UserMessages.h"
 
 #include <QAction>
@@ -104,6 +105,7 @@ TForm1::TForm1(TForm1Hooks hooks, QWidget* parent)
     createComponents();
     setTabOrder();
     createSearchActions();
+    createControlShortcuts();
     FormCreate();
 }
 
@@ -140,6 +142,8 @@ void TForm1::createComponents() {
     });
     Memo1->setMenuCommands({[this] { guard([this] { SaveSelectionClick(); }); },
                             [this] { guard([this] { SaveRangeClick(); }); }});
+    Memo1->setFileDrop({[this] { return acceptsDrop(); },
+                        [this](const std::string& name) { typeFileName(name); }});
 
     OffsetEdit = new SpinEdit(m_engine.offsetEdit(), widgetGuard, this);
     OffsetEdit->setGeometry(664, 88, 121, 21);
@@ -162,6 +166,9 @@ void TForm1::createComponents() {
     // A permanent part: the reasons that the status bar's message shows at its left never hide it.
     SearchModeLabel = new QLabel(StatusBar1);
     StatusBar1->addPermanentWidget(SearchModeLabel);
+    // Added last, so it stands at the right end.
+    CaretPlaceLabel = new QLabel(StatusBar1);
+    StatusBar1->addPermanentWidget(CaretPlaceLabel);
 
     SearchEdit = new LineEdit(QString(), this);
     SearchEdit->setGeometry(664, 232, 121, 21);
@@ -178,6 +185,12 @@ void TForm1::createComponents() {
     nameAfterLabel(SizeEdit->lineEdit(), Label4);
     nameAfterLabel(Memo1, Label5);
     nameAfterLabel(SearchEdit, Label6);
+
+    connect(Memo1, &RegionView::caretReport, this,
+            [this](std::int64_t caret, std::int64_t selectionLength) {
+                showCaretPlace(static_cast<std::size_t>(caret),
+                               static_cast<std::size_t>(selectionLength));
+            });
 
     SaveDialog1 = std::make_unique<SaveDialog>();
     FormStorage1 = std::make_unique<FormStorage>(*m_frame, storedProperties(m_engine, *Memo1));
@@ -234,6 +247,35 @@ void TForm1::createSearchActions() {
                     createSearchContextMenu(*SearchEdit, m_engine, widgetGuard, m_searchSteps));
                 menu->exec(SearchEdit->mapToGlobal(at));
             });
+}
+
+void TForm1::createControlShortcuts() {
+    const auto add = [this](QKeyCombination keys, const std::function<void()>& run) {
+        auto* action = new QAction(this);
+        action->setShortcut(QKeySequence(keys));
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        connect(action, &QAction::triggered, this, run);
+    };
+    // The file-name field's own dialog, as its button opens it.
+    add(Qt::CTRL | Qt::Key_O, [this] { FileName->browse(); });
+    // The buttons' own clicks, so that a key does exactly what its button does.
+    add(Qt::CTRL | Qt::Key_S, [this] { SaveBtn->click(); });
+    add(Qt::CTRL | Qt::Key_Q, [this] { ExitBtn->click(); });
+    // The offset field with its text selected, so typing replaces it.
+    add(Qt::CTRL | Qt::Key_G, [this] {
+        QLineEdit* const field = OffsetEdit->lineEdit();
+        field->setFocus(Qt::ShortcutFocusReason);
+        field->selectAll();
+    });
+}
+
+bool TForm1::acceptsDrop() const {
+    return !m_work.running() && QApplication::activeModalWidget() == nullptr;
+}
+
+void TForm1::typeFileName(const std::string& name) {
+    guard([this, &name] { m_engine.fileName().userEdit(name); });
 }
 
 void TForm1::FormCreate() {
@@ -294,7 +336,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::openFromCommandLine(const std::string& name) {
-    guard([this, &name] { m_engine.fileName().userEdit(name); });
+    typeFileName(name);
 }
 
 void TForm1::placeRegionFromCommandLine(std::optional<std::int64_t> offset,
@@ -366,6 +408,23 @@ void TForm1::guard(const std::function<void()>& action) {
     } catch (const std::exception& error) {
         showMessageText(QString::fromUtf8(error.what()));
     }
+    refreshCaretPlace();
+}
+
+void TForm1::showCaretPlace(std::size_t caret, std::size_t selectionLength) {
+    const QString text =
+        QString::fromStdString(caretReadoutText(m_engine.caretPlace(caret, selectionLength)));
+    if (CaretPlaceLabel->text() != text) {
+        CaretPlaceLabel->setText(text);
+    }
+}
+
+void TForm1::refreshCaretPlace() {
+    // The label is made after the view.
+    if (CaretPlaceLabel == nullptr) {
+        return;
+    }
+    showCaretPlace(Memo1->caretOffset(), Memo1->selectionEnd() - Memo1->selectionStart());
 }
 
 void TForm1::replaceViewText(std::string_view text) {

@@ -82,8 +82,11 @@ public:
     QStatusBar* StatusBar1;
     QLineEdit* SearchEdit;
     QPushButton* SearchBtn;
-    // The status bar's part at its right end: the search's mode, when it is not the default.
+    // A part of the status bar at its right, before the caret's readout: the search's mode, when it
+    // is not the default.
     QLabel* SearchModeLabel;
+    // The status bar's right end: where the caret stands in the file, and the byte there.
+    QLabel* CaretPlaceLabel = nullptr;
     std::unique_ptr<SaveDialog> SaveDialog1;
     std::unique_ptr<FormStorage> FormStorage1;
 
@@ -99,6 +102,7 @@ public:
     void CountClick();
 
     // Runs an action that starts from a user's event; an unexpected error becomes an error box.
+    // The caret's readout follows whatever the action changed.
     void guard(const std::function<void()>& action);
 
 protected:
@@ -118,6 +122,20 @@ private:
     void setTabOrder();
     // The search's window-wide keys and the search field's menu.
     void createSearchActions();
+    // The window-wide keys of the other controls: Ctrl+O, Ctrl+S, Ctrl+G, Ctrl+Q.
+    void createControlShortcuts();
+    // A file dropped on the view, and the command line's file, go in as if `name` had been typed
+    // into the file-name field.
+    void typeFileName(const std::string& name);
+    // Whether the window takes a dropped file now: not while a search or a copy runs, nor while a
+    // dialog waits for an answer, when the handler that asked it is still running.
+    bool acceptsDrop() const;
+    // Shows where the view's caret stands in the file: `caret` is its byte in the view's text and
+    // the selection holds `selectionLength` bytes.
+    void showCaretPlace(std::size_t caret, std::size_t selectionLength);
+    // The same for the caret as it stands now, after an action that may have changed the file or
+    // the region under an unchanged text (another file of the same bytes, a step over zeros).
+    void refreshCaretPlace();
     // The search field's text and the view's encoding, as the engine's searches take them.
     SearchQuery searchQuery() const;
 

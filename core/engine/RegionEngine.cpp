@@ -495,10 +495,34 @@ void RegionEngine::saveSelection(std::size_t from, std::size_t to) {
     if (!m_state.FileOpened || m_shownOffset < 0 || to <= from) {
         return;
     }
+    saveFileRange({shownFileOffset(from), static_cast<std::int64_t>(to - from)});
+}
+
+std::int64_t RegionEngine::shownFileOffset(std::size_t at) const {
     // The view's text holds one character per byte of the region shown, whatever the encoding
     // shows of them, so its offsets are the file's, counted from where that region starts.
-    saveFileRange(
-        {m_shownOffset + static_cast<std::int64_t>(from), static_cast<std::int64_t>(to - from)});
+    return m_shownOffset + static_cast<std::int64_t>(at);
+}
+
+std::optional<CaretPlace> RegionEngine::caretPlace(std::size_t caret,
+                                                   std::size_t selectionLength) const {
+    const RegionState& s = m_state;
+    if (!s.FileOpened || m_shownOffset < 0) {
+        return std::nullopt;
+    }
+    const std::string& text = s.RegionText;
+    const std::size_t at = std::min(caret, text.size());
+    CaretPlace place{shownFileOffset(at), static_cast<std::int64_t>(selectionLength), {}};
+    if (at < text.size()) {
+        const auto shown = static_cast<std::uint8_t>(text[at]);
+        // The text shows a zero byte as a blank: the file tells the two apart. A read that fails
+        // leaves the blank the view shows.
+        char byte = ' ';
+        const bool zero = shown == ' ' &&
+                          fileio::readAt(s.SourceHandle, place.offset, &byte, 1) == 1 && byte == 0;
+        place.byte = zero ? std::uint8_t{0} : shown;
+    }
+    return place;
 }
 
 std::int64_t RegionEngine::readShownBytes(std::int64_t from, char* out, std::int64_t count) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/CaretReadout.h"
 #include "engine/FileNameFieldModel.h"
 #include "engine/RangeFields.h"
 #include "engine/RegionState.h"
@@ -92,6 +93,12 @@ public:
     // Asks for a range of the file, proposing the region, then saves it as saveSelection does.
     void saveChosenRange();
 
+    // Where the view's caret stands in the file: `caret` is its byte in the view's text, which
+    // starts at the region shown, and the selection holds `selectionLength` of the text's bytes,
+    // each a byte of the file. The byte at the caret is the file's (a blank the view shows may be
+    // a zero byte). Nothing while no file is open.
+    std::optional<CaretPlace> caretPlace(std::size_t caret, std::size_t selectionLength) const;
+
     // Brings the window up to date with the open file as it now is on disk. A new size is taken
     // in as if the same file were opened again at the current region; a name that now names
     // another file (a rotated log, a file replaced by a rename) is opened again, as retyping it
@@ -143,6 +150,8 @@ private:
     // The save dialog's name for a save, once the file has been brought up to date; nothing when
     // the user cancelled or the file no longer opens (the box then says that nothing was saved).
     std::optional<std::string> askSaveTarget();
+    // The file's offset of byte `at` of the view's text.
+    std::int64_t shownFileOffset(std::size_t at) const;
     // Asks for the target's name, follows the file, and saves `range` of it through runCopy.
     void saveFileRange(const FileRange& range);
     // The box that says that nothing was saved and the status bar's reason, or the resting

@@ -55,12 +55,17 @@ inline const std::string NetworkDriveUnavailable = "Сетевой диск не
 // any time worth waiting (it backtracks without bound).
 inline const std::string RegexTooComplex = "Поиск прерван: выражение слишком сложное";
 
-// The search's mode, in the status bar's own part at its right end: empty for the default.
+// The search's mode, in the status bar's own part at its right: empty for the default.
 inline const std::string HexModeShown = "Байты";
 inline const std::string EitherCaseShown = "Без учёта регистра";
 inline const std::string RegexModeShown = "Регулярное выражение";
 inline const std::string RegexEitherCaseShown = "Регулярное выражение без учёта регистра";
 std::string searchModeText(const SearchOptions& options);
+
+// The words of the caret's readout at the status bar's right end (caretReadoutText).
+inline const std::string CaretOffsetWord = "Смещение";
+inline const std::string SelectedWord = "выделено";
+inline const std::string ByteWord = "байт";
 
 // How many times the search text occurs in the file, for the status bar: "Вхождение 3 из 17"
 // when the region starts at an occurrence, "Вхождений: 17" otherwise.

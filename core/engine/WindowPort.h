@@ -19,7 +19,7 @@ namespace tarvel {
 class WindowPort {
 public:
     // StatusBar1 is empty while all is well; it says why a name does not open, or that the open
-    // file is gone. SearchModeLabel, the status bar's part at its right end, names the search's
+    // file is gone. SearchModeLabel, the status bar's part at its right, names the search's
     // mode while it is not the default.
     enum class Text {
         FileSizeEdit,
