@@ -159,6 +159,10 @@ TEST(RegexSearchTest, MatchesAcrossPassesLinesAndHoleEdgesAreFoundAsInOnePiece) 
     shortSparse.replace(3000, 3, "cdb");
     shortSparse.replace(3098, 2, "a ");
     const Holes shortHoles = {{100, 3000}};
+    // After a match at a two-byte letter the next look starts inside it.
+    const std::string letters =
+        "aab\n \xD0\xB4\xD0\xB4\xD0\xB4"
+        "abc\nab\n\xD0\xB4 cb";
     const struct {
         const char* what;
         const std::string& bytes;
@@ -176,6 +180,13 @@ TEST(RegexSearchTest, MatchesAcrossPassesLinesAndHoleEdgesAreFoundAsInOnePiece) 
         {"over a hole", shortSparse, shortHoles, "ab[^\\n]*cd", "ab[^\\n]*cd", false},
         {"at the edges of a short hole", shortSparse, shortHoles, "ab|cd|c$|^c", "ab|cd|c$|^c",
          true},
+        {"led by .*", letters, {}, ".*", "(?:[^\n\xD0\xB4]|\xD0\xB4)*", false},
+        {"led by .*, without the prefilter",
+         letters,
+         {},
+         ".*(*ACCEPT)",
+         "(?:[^\n\xD0\xB4]|\xD0\xB4)*",
+         false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
