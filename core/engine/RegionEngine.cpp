@@ -12,6 +12,7 @@
 #include "files/RegionBytes.h"
 #include "files/RegionSaver.h"
 #include "search/ForwardSearch.h"
+#include "search/RegexSearch.h"
 #include "text/TextDecoder.h"
 
 #include <algorithm>
@@ -46,11 +47,10 @@ private:
 };
 
 // Why a search ended with no answer, neither a place nor "none": the regular-expression searches
-// give -4 (RegexGaveUp, RegexSearch.h) when PCRE2 gave up on an expression whose backtracking
-// would not end in any time worth waiting. Empty for an answer.
+// give RegexGaveUp when PCRE2 gave up on an expression whose backtracking would not end in any
+// time worth waiting. Empty for an answer.
 std::string unansweredReason(std::int64_t result) {
-    constexpr std::int64_t RegexGaveUpResult = -4;
-    return result == RegexGaveUpResult ? messages::RegexTooComplex : std::string();
+    return result == RegexGaveUp ? messages::RegexTooComplex : std::string();
 }
 
 }  // namespace

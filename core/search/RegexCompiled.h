@@ -22,12 +22,12 @@ public:
 
     // The expression as PCRE2 runs it (JIT-compiled where it can be: complete and partial-hard),
     // with PCRE2_USE_OFFSET_LIMIT so that an unanchored match can be kept from starting past an
-    // offset, PCRE2_MULTILINE, line feed as the only newline, and in UTF-8 PCRE2_UTF, PCRE2_UCP
-    // and PCRE2_MATCH_INVALID_UTF (a byte that starts no character is matched by nothing). In
-    // the single-byte encodings its character tables fold the code page's letters (so that a
-    // caseless backreference matches "Дом" to "дом"); "\w", "\d", "\s" and "" keep to ASCII
-    // there. After "\K", or started inside a UTF-8 character, the match it reports may start
-    // after the offset it was started at.
+    // offset, PCRE2_NO_DOTSTAR_ANCHOR so that it tries every offset, PCRE2_MULTILINE, line feed as
+    // the only newline, and in UTF-8 PCRE2_UTF, PCRE2_UCP and PCRE2_MATCH_INVALID_UTF (a byte that
+    // starts no character is matched by nothing). In the single-byte encodings its character tables
+    // fold the code page's letters (so that a caseless backreference matches "Дом" to "дом"); "\w",
+    // "\d", "\s" and "" keep to ASCII there. After "\K", or started inside a UTF-8 character, the
+    // match it reports may start after the offset it was started at.
     pcre2_code* code = nullptr;
     // The expression in prefilter form for Vectorscan's streaming mode (HS_MODE_STREAM, flags
     // from prefilterFlags): over any bytes, UTF-8 or not, it reports the end (the offset after

@@ -42,7 +42,10 @@ pcre2_code* compileExact(const RegexTranslation& translation, TextEncoding encod
     pcre2_set_character_tables(context, regexCaseTables(encoding));
     pcre2_set_newline(context, PCRE2_NEWLINE_LF);
     pcre2_set_bsr(context, PCRE2_BSR_UNICODE);
-    std::uint32_t options = PCRE2_MULTILINE | PCRE2_USE_OFFSET_LIMIT;
+    // PCRE2 would try an expression that begins with ".*" only at the offset it is started at and
+    // after line feeds, which skips starts inside a line once that offset holds a byte that starts
+    // no character; the search asks for every start.
+    std::uint32_t options = PCRE2_MULTILINE | PCRE2_USE_OFFSET_LIMIT | PCRE2_NO_DOTSTAR_ANCHOR;
     options |=
         utf8 ? PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF : PCRE2_NEVER_UTF | PCRE2_NEVER_UCP;
     if (caseless) {

@@ -13,6 +13,13 @@ namespace tarvel {
 // (PatternSearch.h). A match starts at an offset when the expression matches there, one to
 // RegexMatchLimit bytes long, in the file read as one stream: across passes, holes and the split
 // of a search in two, as if the file were searched in one piece. Empty matches do not count.
+// Besides -1 for none or a failed read and SearchCancelled, each may give RegexGaveUp. Memory use
+// does not grow with the file: apart from the buffer, a match's bytes (up to RegexMatchLimit) and
+// the prefilter's stream state.
+
+// What a search gives when PCRE2 gave up on the expression: its backtracking ran past the limits
+// that keep a search from running practically for ever ("(a+)+$" over a long run of "a").
+inline constexpr std::int64_t RegexGaveUp = -4;
 
 // The first offset at or after `from` where a match starts.
 std::int64_t findFirstMatch(SearchSource& source, std::int64_t from, const RegexPattern& pattern,

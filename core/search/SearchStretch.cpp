@@ -138,9 +138,9 @@ std::int64_t splitPoint(std::int64_t start, std::int64_t end) {
     return (start + (end - start) / 2) / SearchPageSize * SearchPageSize;
 }
 
-void searchInTwo(SearchSource& source, std::int64_t start, std::int64_t middle,
-                 const PatternScanner& scanner, char* buffer, std::int64_t bufferSize,
-                 const StretchSignals& whole, SplitWinner winner, const OccurrenceVisitor& earlier,
+void searchInTwo(std::int64_t start, std::int64_t middle, std::int64_t end, const StretchRun& run,
+                 char* buffer, std::int64_t bufferSize, const StretchSignals& whole,
+                 SplitWinner winner, const OccurrenceVisitor& earlier,
                  const OccurrenceVisitor& later, std::int64_t& earlierEnd, std::int64_t& laterEnd) {
     // Each stretch's half of the buffer begins on a page, as its passes are aligned to pages.
     const std::int64_t half = bufferSize / 2 / SearchPageSize * SearchPageSize;
@@ -170,27 +170,42 @@ void searchInTwo(SearchSource& source, std::int64_t start, std::int64_t middle,
     std::thread second;
     try {
         second = std::thread([&] {
-            laterEnd = searchStretch(source, middle, scanner, buffer + half, bufferSize - half,
-                                     laterSignals, laterVisit);
+            laterEnd = run(middle, end, buffer + half, bufferSize - half, laterSignals, laterVisit);
             if (laterEnd != 0) {
                 laterDecided.store(true, std::memory_order_relaxed);
             }
         });
     } catch (const std::system_error&) {
         // One stretch, each start told to the visitor of its side.
-        earlierEnd =
-            searchStretch(source, start, scanner, buffer, bufferSize, whole,
-                          [&](std::int64_t at) { return (at < middle ? earlier : later)(at); });
+        earlierEnd = run(start, end, buffer, bufferSize, whole,
+                         [&](std::int64_t at) { return (at < middle ? earlier : later)(at); });
         laterEnd = earlierEnd;
         return;
     }
-    // Occurrences that begin before the middle end before it plus the pattern's tail.
-    SourcePrefix first(source, middle + static_cast<std::int64_t>(scanner.size()) - 1);
-    earlierEnd = searchStretch(first, start, scanner, buffer, half, earlierSignals, earlierVisit);
+    earlierEnd = run(start, middle, buffer, half, earlierSignals, earlierVisit);
     if (earlierEnd != 0) {
         earlierDecided.store(true, std::memory_order_relaxed);
     }
     second.join();
+}
+
+void searchInTwo(SearchSource& source, std::int64_t start, std::int64_t middle,
+                 const PatternScanner& scanner, char* buffer, std::int64_t bufferSize,
+                 const StretchSignals& whole, SplitWinner winner, const OccurrenceVisitor& earlier,
+                 const OccurrenceVisitor& later, std::int64_t& earlierEnd, std::int64_t& laterEnd) {
+    const auto tail = static_cast<std::int64_t>(scanner.size()) - 1;
+    const StretchRun run = [&](std::int64_t from, std::int64_t end, char* passes,
+                               std::int64_t passesSize, const StretchSignals& signals,
+                               const OccurrenceVisitor& visit) {
+        if (end == NoStretchEnd) {
+            return searchStretch(source, from, scanner, passes, passesSize, signals, visit);
+        }
+        // Occurrences that begin before the end end before it plus the pattern's tail.
+        SourcePrefix upToEnd(source, end + tail);
+        return searchStretch(upToEnd, from, scanner, passes, passesSize, signals, visit);
+    };
+    searchInTwo(start, middle, NoStretchEnd, run, buffer, bufferSize, whole, winner, earlier, later,
+                earlierEnd, laterEnd);
 }
 
 namespace {

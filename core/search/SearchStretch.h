@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <limits>
 
 namespace tarvel {
 
@@ -65,11 +66,25 @@ enum class SplitWinner {
     Later,
 };
 
-// `source` from `start` to its end as two stretches, [start, middle) on this thread and
-// [middle, end) on a thread of its own, each with half of the buffer; `earlier` is told the
+// One stretch of any search: tells `visit` the starts in [start, end) in order, reading passes
+// through `buffer`, and gives its end as searchStretch does. `end` is NoStretchEnd for a stretch
+// that runs to the end of the source.
+using StretchRun = std::function<std::int64_t(
+    std::int64_t start, std::int64_t end, char* buffer, std::int64_t bufferSize,
+    const StretchSignals& signals, const OccurrenceVisitor& visit)>;
+inline constexpr std::int64_t NoStretchEnd = std::numeric_limits<std::int64_t>::max();
+
+// The starts in [start, end) as two stretches that `run` searches, [start, middle) on this thread
+// and [middle, end) on a thread of its own, each with half of the buffer; `earlier` is told the
 // starts before `middle`, `later` the others (both of them, on this thread alone, where no thread
 // can start). Each stretch gives its own end, as searchStretch does, into `earlierEnd` and
 // `laterEnd`; the one the winner stopped gives SearchCancelled.
+void searchInTwo(std::int64_t start, std::int64_t middle, std::int64_t end, const StretchRun& run,
+                 char* buffer, std::int64_t bufferSize, const StretchSignals& whole,
+                 SplitWinner winner, const OccurrenceVisitor& earlier,
+                 const OccurrenceVisitor& later, std::int64_t& earlierEnd, std::int64_t& laterEnd);
+
+// The same for a pattern: `source` from `start` to its end, by searchStretch.
 void searchInTwo(SearchSource& source, std::int64_t start, std::int64_t middle,
                  const PatternScanner& scanner, char* buffer, std::int64_t bufferSize,
                  const StretchSignals& whole, SplitWinner winner, const OccurrenceVisitor& earlier,

@@ -1,0 +1,411 @@
+// The regular-expression searches, first, last and count, against a second engine: std::regex,
+// run at every offset of the whole file in memory. Expressions of a small grammar over files with
+// holes, short reads and unknown sizes, in passes from one byte long; matches across passes, hole
+// edges, lines, the two stretches of a long search and the chunks of the backward one; the cut at
+// RegexMatchLimit; progress, cancel, failed reads and an expression PCRE2 gives up on.
+#include "RegexReference.h"
+#include "RegexTestMatches.h"
+#include "SearchTestPatterns.h"
+#include "search/ForwardSearch.h"
+#include "search/PatternSearch.h"
+#include "search/RegexCompiled.h"
+#include "search/RegexSearch.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tarvel {
+namespace {
+
+using test::LaidOutSource;
+using test::naiveFirst;
+using test::naiveLast;
+using Holes = std::vector<std::pair<std::int64_t, std::int64_t>>;
+
+std::shared_ptr<const RegexPattern> compiledUtf8(const std::string& expression) {
+    const CompiledRegex regex = compileRegex(test::typedText(expression), TextEncoding::Utf8, true);
+    EXPECT_TRUE(regex.error.empty()) << expression << ": " << regex.error;
+    return regex.pattern;
+}
+
+std::int64_t countBefore(const std::vector<std::int64_t>& starts, std::int64_t mark) {
+    return std::lower_bound(starts.begin(), starts.end(), mark) - starts.begin();
+}
+
+// The three searches of one source and expression, each against the reference's starts. An
+// expression compiled to none is found nowhere, which the reference must agree with.
+struct Differential {
+    SearchSource& source;
+    const RegexPattern* pattern;
+    const std::vector<std::int64_t>& starts;
+    std::vector<char>& buffer;
+
+    void expectAt(std::int64_t at, const std::string& where) const {
+        if (pattern == nullptr) {
+            EXPECT_TRUE(starts.empty()) << "compiled to nothing, yet found" << where;
+            return;
+        }
+        const auto size = std::ssize(buffer);
+        EXPECT_EQ(findFirstMatch(source, at, *pattern, buffer.data(), size), naiveFirst(starts, at))
+            << "first from " << at << where;
+        EXPECT_EQ(findLastMatch(source, at, *pattern, buffer.data(), size), naiveLast(starts, at))
+            << "last before " << at << where;
+        OccurrenceCount count;
+        ASSERT_EQ(countMatches(source, at, *pattern, buffer.data(), size, count), 0) << where;
+        EXPECT_EQ(count.total, std::ssize(starts)) << "count" << where;
+        EXPECT_EQ(count.before, countBefore(starts, at)) << "count before " << at << where;
+        EXPECT_EQ(count.atMark, std::binary_search(starts.begin(), starts.end(), at))
+            << "count at " << at << where;
+    }
+};
+
+// Zero bytes over [start, end) of `bytes`, as a hole holds them.
+void punch(std::string& bytes, Holes& holes, std::int64_t start, std::int64_t end) {
+    end = std::min(end, std::ssize(bytes));
+    std::fill(bytes.begin() + start, bytes.begin() + end, '\0');
+    holes.emplace_back(start, end);
+}
+
+// Expressions drawn from the grammar over files drawn from its alphabet, with holes in half of
+// them (which may cut a two-byte letter), reads cut short, a source that does not know its size
+// and expressions that go without the prefilter; passes from one byte to whole pages, the
+// offset at the start, anywhere, at and past the end.
+TEST(RegexSearchTest, FindsWhereStdRegexStartsAMatchInEachDirection) {
+    std::mt19937 random(20261217);
+    const test::Draw draw = [&random](unsigned n) { return static_cast<unsigned>(random() % n); };
+    int found = 0;
+    int missed = 0;
+    for (int round = 0; round < 160; ++round) {
+        const bool withoutPrefilter = round % 5 == 4;
+        const test::TwoSyntaxes expression = test::drawExpression(draw, withoutPrefilter);
+        SCOPED_TRACE(expression.ours + "  vs  " + expression.reference);
+        const std::shared_ptr<const RegexPattern> pattern = compiledUtf8(expression.ours);
+        if (pattern && withoutPrefilter) {
+            EXPECT_EQ(pattern->compiled().database, nullptr);
+        }
+        std::string bytes = test::drawBytes(draw, 100 + random() % 500);
+        const auto n = std::ssize(bytes);
+        Holes holes;
+        for (int h = 0; round % 2 == 1 && h < 3; ++h) {
+            const auto start = static_cast<std::int64_t>(random() % bytes.size());
+            punch(bytes, holes, start, start + 1 + random() % 40);
+        }
+        const std::vector<std::int64_t> starts =
+            test::referenceStarts(bytes, test::referenceRegex(expression.reference));
+        LaidOutSource source(bytes, holes);
+        source.readLimit = round % 3 == 1 ? 7 : 0;
+        source.knowsSize = round % 4 != 3;
+        std::uniform_int_distribution<std::int64_t> anywhere(0, n);
+        const std::int64_t places[] = {0, anywhere(random), anywhere(random), n - 1, n, n + 3};
+        for (const std::int64_t bufferSize : {1, 5, 64, 300 * 1024}) {
+            std::vector<char> buffer(static_cast<std::size_t>(bufferSize));
+            const Differential check{source, pattern.get(), starts, buffer};
+            for (const std::int64_t at : places) {
+                check.expectAt(at, ", passes of " + std::to_string(bufferSize));
+                ++(naiveFirst(starts, at) < 0 ? missed : found);
+            }
+        }
+    }
+    EXPECT_GT(found, 500);
+    EXPECT_GT(missed, 100);
+}
+
+// A file of filler lines with `text` at each place, in memory.
+std::string linesWith(std::int64_t size,
+                      const std::vector<std::pair<std::int64_t, std::string>>& texts) {
+    std::string bytes(static_cast<std::size_t>(size), 'x');
+    for (std::int64_t at = 60; at < size; at += 61) {
+        bytes[static_cast<std::size_t>(at)] = '\n';
+    }
+    for (const auto& [at, text] : texts) {
+        bytes.replace(static_cast<std::size_t>(at), text.size(), text);
+    }
+    return bytes;
+}
+
+// Matches that lie across the passes' boundaries, across lines, at the edges of holes (skipped
+// when no match may hold a zero byte, read as zeros otherwise, where matches lie inside them
+// too): each search in passes of several lengths against the reference at every offset.
+TEST(RegexSearchTest, MatchesAcrossPassesLinesAndHoleEdgesAreFoundAsInOnePiece) {
+    constexpr std::int64_t KiB = 1024;
+    const std::string timeout = "ERROR[^\\n]*\\n[^\\n]*timeout";
+    const std::string log = linesWith(20 * KiB, {{4090, "ERROR disk"},
+                                                 {4150, "a timeout"},
+                                                 {9000, "ERROR\n"},
+                                                 {9006, "timeout"},
+                                                 {15000, "timeout ERROR x"},
+                                                 {15061, "timeout"}});
+    // Data at [0, 8 KiB) and [200 KiB, 208 KiB), holes elsewhere up to 300 KiB; and a short file
+    // for matches that run over a hole (std::regex recurses once for each byte of a repeat).
+    const std::int64_t size = 300 * KiB;
+    std::string sparse(static_cast<std::size_t>(size), '\0');
+    sparse.replace(0, 8 * KiB, std::string(8 * KiB, 'c'));
+    sparse.replace(200 * KiB, 8 * KiB, std::string(8 * KiB, 'c'));
+    sparse.replace(8 * KiB - 3, 3, "xab");
+    sparse.replace(200 * KiB, 3, "cdb");
+    sparse.replace(208 * KiB - 2, 2, "a ");
+    const Holes holes = {{8 * KiB, 200 * KiB}, {208 * KiB, size}};
+    std::string shortSparse(3100, '\0');
+    shortSparse.replace(0, 100, std::string(100, 'c'));
+    shortSparse.replace(3000, 100, std::string(100, 'c'));
+    shortSparse.replace(96, 4, "abxa");
+    shortSparse.replace(3000, 3, "cdb");
+    shortSparse.replace(3098, 2, "a ");
+    const Holes shortHoles = {{100, 3000}};
+    // After a match at a two-byte letter the next look starts inside it.
+    const std::string letters =
+        "aab\n \xD0\xB4\xD0\xB4\xD0\xB4"
+        "abc\nab\n\xD0\xB4 cb";
+    const struct {
+        const char* what;
+        const std::string& bytes;
+        const Holes& holes;
+        std::string ours;
+        std::string reference;
+        bool skipsHoles;
+    } rows[] = {
+        {"two lines", log, {}, timeout, timeout, false},
+        {"a line's end and start", log, {}, "R\\n^t", "R\\n^t", true},
+        {"line ends", log, {}, "x$", "x$", true},
+        {"at hole edges", sparse, holes, "ab|cd|c$|^c", "ab|cd|c$|^c", true},
+        {"zero bytes", sparse, holes, "\\x00{3}", "\\x00{3}", false},
+        {"into a hole", shortSparse, shortHoles, "a +", "a[ \\x00]+", false},
+        {"over a hole", shortSparse, shortHoles, "ab[^\\n]*cd", "ab[^\\n]*cd", false},
+        {"at the edges of a short hole", shortSparse, shortHoles, "ab|cd|c$|^c", "ab|cd|c$|^c",
+         true},
+        {"led by .*", letters, {}, ".*", "(?:[^\n\xD0\xB4]|\xD0\xB4)*", false},
+        {"led by .*, without the prefilter",
+         letters,
+         {},
+         ".*(*ACCEPT)",
+         "(?:[^\n\xD0\xB4]|\xD0\xB4)*",
+         false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::shared_ptr<const RegexPattern> pattern = compiledUtf8(row.ours);
+        ASSERT_TRUE(pattern);
+        EXPECT_EQ(pattern->compiled().mayMatchZeroByte, !row.skipsHoles);
+        const std::vector<std::int64_t> starts =
+            test::referenceStarts(row.bytes, test::referenceRegex(row.reference));
+        EXPECT_FALSE(starts.empty());
+        const auto n = std::ssize(row.bytes);
+        for (const std::int64_t bufferSize : {1, 3, 100, 4096, 64 * 1024}) {
+            if (bufferSize < 100 && n > 100 * KiB) {
+                continue;  // passes of a few bytes over every zero of the holes: too slow
+            }
+            LaidOutSource source(row.bytes, row.holes);
+            std::vector<char> buffer(static_cast<std::size_t>(bufferSize));
+            const Differential check{source, pattern.get(), starts, buffer};
+            for (const std::int64_t at :
+                 {std::int64_t{0}, std::int64_t{98}, std::int64_t{3001}, std::int64_t{4093},
+                  std::int64_t{9005}, 8 * KiB - 2, 200 * KiB + 1, n}) {
+                check.expectAt(at, ", passes of " + std::to_string(bufferSize));
+            }
+            if (row.skipsHoles && n > 100 * KiB) {
+                // The data once for each of the 24 searches, and what PCRE2 reads again.
+                EXPECT_LE(source.bytesRead.load(), 24 * 3 * 16 * KiB);
+            }
+        }
+    }
+}
+
+// Where a search splits [start, end) in two, and where the backward search's chunks begin, as
+// the other modes' searches do.
+std::int64_t middleOf(std::int64_t start, std::int64_t end) {
+    return (start + (end - start) / 2) / SearchPageSize * SearchPageSize;
+}
+
+std::vector<std::int64_t> chunkStarts(std::int64_t before) {
+    std::vector<std::int64_t> edges;
+    for (std::int64_t end = before, chunk = SearchPassSize; end > 0;
+         chunk = std::min(2 * chunk, SearchBackChunkLimit)) {
+        end = std::max<std::int64_t>(0, (end - chunk) / SearchPageSize * SearchPageSize);
+        edges.push_back(end);
+    }
+    return edges;
+}
+
+// A source long enough for each search to go in two stretches at once. Matches across each
+// split and each chunk's edge are found as in one look at the whole file, a match of the
+// earlier stretch wins the forward search and one of the later the backward search, the halves
+// of a count add up, and the progress counts each byte once.
+TEST(RegexSearchTest, SearchesInTwoStretchesAndBackwardChunksFindWhatOneLookFinds) {
+    std::string bytes(static_cast<std::size_t>(2 * SearchSplitSize + 5 * SearchPageSize + 123),
+                      'x');
+    const auto n = std::ssize(bytes);
+    const std::vector<std::int64_t> chunks = chunkStarts(n);
+    std::int64_t splitChunkEnd = n;
+    std::size_t c = 0;
+    while (splitChunkEnd - chunks[c] < SearchSplitSize) {
+        splitChunkEnd = chunks[c++];
+    }
+    ASSERT_GT(chunks[c], 0) << "the source is too short for a split chunk";
+    const std::int64_t edges[] = {middleOf(0, n), chunks[0], chunks[1], chunks[c],
+                                  middleOf(chunks[c], splitChunkEnd)};
+    std::vector<char> buffer(static_cast<std::size_t>(10'000'000));
+    const struct {
+        std::string ours;
+        std::string reference;
+        std::string text;
+    } rows[] = {
+        {"ab+c", "ab+c", "abbbc"},
+        {"ERROR[^\\n]*\\n[^\\n]*timeout", "ERROR[^\\n]*\\n[^\\n]*timeout", "ERROR a\nb timeout"},
+        {"(?:\\n|^)b{2,}$", "(?:\\n|^)b{2,}$", "\nbbbb\n"},
+        {"(?:ab+c)(*ACCEPT)", "ab+c", "abbc"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.ours);
+        const std::shared_ptr<const RegexPattern> pattern = compiledUtf8(row.ours);
+        ASSERT_TRUE(pattern);
+        const std::regex reference = test::referenceRegex(row.reference);
+        const auto m = std::ssize(row.text);
+        // The reference's starts near the texts, where the only bytes other than filler lie.
+        // std::regex is given the bytes near each, and the byte before them for "^".
+        const auto startsNear = [&](std::vector<std::int64_t> places) {
+            std::vector<std::int64_t> starts;
+            for (const std::int64_t at : places) {
+                const std::int64_t lo = std::max<std::int64_t>(0, at - 64);
+                const std::int64_t hi = std::min(n, at + m + 64);
+                const std::int64_t before = lo > 0 ? 1 : 0;
+                const std::string_view near =
+                    std::string_view(bytes).substr(static_cast<std::size_t>(lo - before),
+                                                   static_cast<std::size_t>(hi - lo + before));
+                for (const std::int64_t start : test::referenceStarts(near, reference, before)) {
+                    starts.push_back(lo - before + start);
+                }
+            }
+            std::sort(starts.begin(), starts.end());
+            starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+            return starts;
+        };
+        for (const std::int64_t edge : edges) {
+            for (const std::int64_t at : {edge - m + 1, edge - m / 2, edge}) {
+                bytes.replace(static_cast<std::size_t>(at), row.text.size(), row.text);
+                const std::vector<std::int64_t> starts = startsNear({at});
+                EXPECT_FALSE(starts.empty()) << "at " << at;
+                LaidOutSource source(bytes);
+                const Differential check{source, pattern.get(), starts, buffer};
+                check.expectAt(at, ", at " + std::to_string(at));
+                check.expectAt(0, ", at " + std::to_string(at));
+                bytes.replace(static_cast<std::size_t>(at), row.text.size(), row.text.size(), 'x');
+            }
+        }
+        // One match on each side of a split: the earlier comes first, the later last.
+        for (const auto& [earlier, later] : {std::pair{edges[0] - 3000, edges[0] + 10},
+                                             std::pair{edges[4] - 3000, edges[4] + 10}}) {
+            bytes.replace(static_cast<std::size_t>(earlier), row.text.size(), row.text);
+            bytes.replace(static_cast<std::size_t>(later), row.text.size(), row.text);
+            const std::vector<std::int64_t> starts = startsNear({earlier, later});
+            LaidOutSource source(bytes);
+            const Differential check{source, pattern.get(), starts, buffer};
+            check.expectAt(0, ", two matches");
+            check.expectAt(n, ", two matches");
+            check.expectAt(later, ", two matches");
+            bytes.replace(static_cast<std::size_t>(earlier), row.text.size(), row.text.size(), 'x');
+            bytes.replace(static_cast<std::size_t>(later), row.text.size(), row.text.size(), 'x');
+        }
+    }
+
+    const std::shared_ptr<const RegexPattern> pattern = compiledUtf8("ne+dle");
+    LaidOutSource source(bytes);
+    const auto size = std::ssize(buffer);
+    SearchControl control;
+    EXPECT_EQ(findFirstMatch(source, 777, *pattern, buffer.data(), size, &control), -1);
+    EXPECT_EQ(control.searched.load(), n - 777) << "forward, each byte once";
+    EXPECT_EQ(findLastMatch(source, n - 99, *pattern, buffer.data(), size, &control), -1);
+    EXPECT_EQ(control.searched.load(), n - 99) << "backward, each byte once";
+    OccurrenceCount count;
+    EXPECT_EQ(countMatches(source, 0, *pattern, buffer.data(), size, count, &control), 0);
+    EXPECT_EQ(control.searched.load(), n) << "count, each byte once";
+    control.cancelRequested = true;
+    EXPECT_EQ(findFirstMatch(source, 0, *pattern, buffer.data(), size, &control), SearchCancelled);
+    EXPECT_EQ(findLastMatch(source, n, *pattern, buffer.data(), size, &control), SearchCancelled);
+    EXPECT_EQ(countMatches(source, 0, *pattern, buffer.data(), size, count, &control),
+              SearchCancelled);
+}
+
+// A match is at most RegexMatchLimit bytes long: on a line longer than that, "$" is not met from
+// where the line's end lies past the limit, though it is from the offsets nearer to it.
+TEST(RegexSearchTest, AMatchLongerThanTheLimitIsNotFound) {
+    const std::int64_t n = RegexMatchLimit + 5000;
+    std::string bytes(static_cast<std::size_t>(n), 'x');
+    bytes[0] = 'a';
+    bytes[2000] = 'a';
+    bytes[static_cast<std::size_t>(n - 100)] = 'a';
+    const std::shared_ptr<const RegexPattern> pattern = compiledUtf8("a[^\\n]*$");
+    ASSERT_TRUE(pattern);
+    LaidOutSource source(bytes);
+    std::vector<char> buffer(1 << 20);
+    const auto size = std::ssize(buffer);
+    EXPECT_EQ(findFirstMatch(source, 0, *pattern, buffer.data(), size), n - 100);
+    EXPECT_EQ(findLastMatch(source, n, *pattern, buffer.data(), size), n - 100);
+    EXPECT_EQ(findLastMatch(source, n - 100, *pattern, buffer.data(), size), -1);
+    OccurrenceCount count;
+    EXPECT_EQ(countMatches(source, 0, *pattern, buffer.data(), size, count), 0);
+    EXPECT_EQ(count.total, 1);
+    // Without "$" a match is cut at the limit, and starts at each "a".
+    const std::shared_ptr<const RegexPattern> uncut = compiledUtf8("a[^\\n]*x");
+    EXPECT_EQ(countMatches(source, 0, *uncut, buffer.data(), size, count), 0);
+    EXPECT_EQ(count.total, 3);
+}
+
+// Progress and cancel in one stretch; reads that fail: a search that needs bytes it cannot read
+// finds nothing, one that found what it looks for before them finds that; and an expression whose
+// backtracking explodes is given up, while one that merely matches much is not.
+TEST(RegexSearchTest, StopsWhenAskedFindsNothingPastAFailedReadAndGivesUpOnExplodingExpressions) {
+    std::string bytes(300'000, 'x');
+    bytes.replace(1000, 4, "abbc");
+    bytes.replace(290'000, 3, "abc");
+    const std::shared_ptr<const RegexPattern> pattern = compiledUtf8("ab+c");
+    std::vector<char> buffer(4096);
+    LaidOutSource source(bytes);
+    SearchControl control;
+    EXPECT_EQ(findFirstMatch(source, 290'001, *pattern, buffer.data(), 4096, &control), -1);
+    EXPECT_EQ(control.searched.load(), 300'000 - 290'001);
+    EXPECT_EQ(findLastMatch(source, 1000, *pattern, buffer.data(), 4096, &control), -1);
+    EXPECT_EQ(control.searched.load(), 1000);
+    OccurrenceCount count;
+    EXPECT_EQ(countMatches(source, 290'000, *pattern, buffer.data(), 4096, count, &control), 0);
+    EXPECT_EQ(control.searched.load(), 300'000);
+    EXPECT_EQ(count.total, 2);
+    EXPECT_EQ(count.before, 1);
+    EXPECT_TRUE(count.atMark);
+
+    control.cancelRequested = true;
+    EXPECT_EQ(findFirstMatch(source, 0, *pattern, buffer.data(), 4096, &control), SearchCancelled);
+    EXPECT_EQ(findLastMatch(source, 300'000, *pattern, buffer.data(), 4096, &control),
+              SearchCancelled);
+    EXPECT_EQ(countMatches(source, 0, *pattern, buffer.data(), 4096, count, &control),
+              SearchCancelled);
+
+    source.failFrom = 10'000;
+    source.failTo = 10'001;
+    EXPECT_EQ(findFirstMatch(source, 0, *pattern, buffer.data(), 4096), 1000);
+    EXPECT_EQ(findFirstMatch(source, 2000, *pattern, buffer.data(), 4096), -1);
+    EXPECT_EQ(findLastMatch(source, 300'000, *pattern, buffer.data(), 4096), 290'000);
+    EXPECT_EQ(findLastMatch(source, 200'000, *pattern, buffer.data(), 4096), -1);
+    EXPECT_EQ(countMatches(source, 0, *pattern, buffer.data(), 4096, count), -1);
+
+    // Nested repeats over a long run of "a" that fails at its end, then a line PCRE2 must reach.
+    const std::string run = std::string(5000, 'a') + "b\n" + std::string(3, 'a') + "\n";
+    LaidOutSource runs(run);
+    const std::shared_ptr<const RegexPattern> exploding = compiledUtf8("(a+)+$");
+    EXPECT_EQ(findFirstMatch(runs, 0, *exploding, buffer.data(), 4096), RegexGaveUp);
+    EXPECT_EQ(findLastMatch(runs, std::ssize(run), *exploding, buffer.data(), 4096), RegexGaveUp);
+    EXPECT_EQ(countMatches(runs, 0, *exploding, buffer.data(), 4096, count), RegexGaveUp);
+    const std::shared_ptr<const RegexPattern> plain = compiledUtf8("a+$");
+    EXPECT_EQ(findFirstMatch(runs, 0, *plain, buffer.data(), 4096), 5002);
+    EXPECT_EQ(countMatches(runs, 0, *plain, buffer.data(), 4096, count), 0);
+    EXPECT_EQ(count.total, 3);
+}
+
+}  // namespace
+}  // namespace tarvel
