@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
@@ -205,6 +206,24 @@ TEST_F(HexViewWindow, ADragInEitherPartSelectsTheBytesItCrossesAndTheSelectionSa
     QFile saved(target);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), Dump.mid(16, 5));
+}
+
+// The status bar's readout follows the byte view's caret and selection as it follows the text
+// view's: file offsets, bytes selected, the byte at the caret (a zero byte, not a blank).
+TEST_F(HexViewWindow, TheReadoutFollowsTheCaretAndTheSelectionByBytes) {
+    const auto w = windowShowing(Dump, 2);
+    RegionView* view = w->Memo1;
+    chooseView(view, QStringLiteral("Байты"));
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Right);
+    EXPECT_EQ(w->CaretPlaceLabel->text(), QStringLiteral("Смещение 3 (0x3) · байт 0x00"));
+    QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(w->CaretPlaceLabel->text(),
+              QStringLiteral("Смещение 19 (0x13) · выделено 16 · байт 0x71"));
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(w->CaretPlaceLabel->text(), QStringLiteral("Смещение 40 (0x28)"));
+    chooseView(view, QStringLiteral("Текст"));
+    EXPECT_EQ(w->CaretPlaceLabel->text(), QStringLiteral("Смещение 40 (0x28)"));
 }
 
 TEST_F(HexViewWindow, ScreenReadersReadTheRowsAsTheyAreShown) {
