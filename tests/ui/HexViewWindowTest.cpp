@@ -1,6 +1,7 @@
 // The view's two ways of showing the region in the real window: "Вид" in its context menu, the
 // hexadecimal rows' caret and selection by real keys and mouse drags, the two copies, a save of a
 // selection made there, and "ViewMode" in the settings.
+#include "ContextMenu.h"
 #include "RegionView.h"
 #include "SaveDialog.h"
 #include "SpinEdit.h"
@@ -29,21 +30,8 @@ namespace {
 class HexViewWindow : public test::WindowFixture {
 protected:
     // Opens the view's context menu as a right click does and runs `inMenu` with it.
-    void withViewMenu(RegionView* view, const std::function<void(QMenu&)>& inMenu) {
-        bool opened = false;
-        QTimer::singleShot(0, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            ASSERT_NE(menu, nullptr);
-            opened = true;
-            inMenu(*menu);
-            if (menu->isVisible()) {
-                menu->close();
-            }
-        });
-        const QPoint at(10, 10);
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(view->viewport(), &event);
-        EXPECT_TRUE(opened);
+    static void withViewMenu(RegionView* view, const std::function<void(QMenu&)>& inMenu) {
+        test::withContextMenu(view->viewport(), view->window(), inMenu);
     }
 
     static QAction* itemNamed(const QMenu& menu, const QString& text) {

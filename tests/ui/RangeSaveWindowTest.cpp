@@ -2,6 +2,7 @@
 // dialog and the save dialog answered as a user answers them, the bytes saved against the file's,
 // and a long copy's progress window, its cancel and a close of the window during it. A gated copy
 // holds the save until the test lets it go, so no test waits on the clock.
+#include "ContextMenu.h"
 #include "GatedSearchSource.h"
 #include "ModalDialog.h"
 #include "ProgressDialog.h"
@@ -53,22 +54,7 @@ protected:
     // Opens the view's context menu as a right click does and runs `inMenu` with it; the menu is
     // closed after unless `inMenu` chose an item.
     void withViewMenu(const std::function<void(QMenu&)>& inMenu) {
-        bool opened = false;
-        QTimer::singleShot(0, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            ASSERT_NE(menu, nullptr);
-            opened = true;
-            inMenu(*menu);
-            if (menu->isVisible()) {
-                menu->close();
-            }
-        });
-        const QPoint at(10, 10);
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at,
-                                w->Memo1->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(w->Memo1->viewport(), &event);
-        EXPECT_TRUE(opened);
-        QApplication::setActiveWindow(w.get());
+        test::withContextMenu(w->Memo1->viewport(), w.get(), inMenu);
     }
 
     static QAction* itemNamed(QMenu& menu, const char* text) {

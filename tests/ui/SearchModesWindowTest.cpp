@@ -2,6 +2,7 @@
 // Shift+F3 and Ctrl+F from anywhere in the window, the real message boxes, the count in the status
 // bar, the mode in the status bar's own part, the stored values, and a cancel in each direction;
 // the regular-expression mode chosen, refused with its reason, searching and cancelled.
+#include "ContextMenu.h"
 #include "GatedSearchSource.h"
 #include "ModalDialog.h"
 #include "ProgressDialog.h"
@@ -99,22 +100,7 @@ protected:
     // Opens the search field's context menu as the menu key does, and runs `inMenu` with it
     // open; the menu is closed after unless `inMenu` chose an item.
     static void withSearchMenu(TForm1& w, const std::function<void(QMenu&)>& inMenu) {
-        bool opened = false;
-        QTimer::singleShot(0, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            ASSERT_NE(menu, nullptr);
-            opened = true;
-            inMenu(*menu);
-            if (menu->isVisible()) {
-                menu->close();
-            }
-        });
-        const QPoint at(5, 5);
-        QContextMenuEvent event(QContextMenuEvent::Keyboard, at, w.SearchEdit->mapToGlobal(at));
-        QApplication::sendEvent(w.SearchEdit, &event);
-        EXPECT_TRUE(opened);
-        // Offscreen, no window manager hands the activation back once the popup has gone.
-        QApplication::setActiveWindow(&w);
+        test::withContextMenu(w.SearchEdit, &w, inMenu, QContextMenuEvent::Keyboard, QPoint(5, 5));
     }
 
     static QAction* itemNamed(QMenu& menu, const char* text) {
