@@ -315,11 +315,7 @@ void RegionView::paintRow(QPainter& painter, const TextRow& row, int y, const Te
     // The glyphs on the grid go into one run, each at its cell; any other glyph (a control
     // picture or a wide character from a fallback font, a character with combining marks) is
     // drawn by itself at its cell so that the columns stay in line.
-    struct Loose {
-        std::uint32_t column;
-        QList<QGlyphRun> runs;
-    };
-    std::vector<Loose> loose;
+    std::vector<LooseGlyphs> loose;
     const qreal cw = m_glyphs.cellWidth();
     m_rowGlyphs.clear();
     m_rowPositions.clear();
@@ -359,21 +355,7 @@ void RegionView::paintRow(QPainter& painter, const TextRow& row, int y, const Te
         selTo = column + 1;
     }
 
-    const qreal baseline = y + m_glyphs.ascent();
-    QGlyphRun run;
-    run.setRawFont(m_glyphs.rawFont());
-    run.setGlyphIndexes(m_rowGlyphs);
-    run.setPositions(m_rowPositions);
-    auto drawGlyphs = [&] {
-        if (!m_rowGlyphs.isEmpty()) {
-            painter.drawGlyphRun(QPointF(LeftMargin, baseline), run);
-        }
-        for (const Loose& glyph : loose) {
-            for (const QGlyphRun& glyphs : glyph.runs) {
-                painter.drawGlyphRun(QPointF(LeftMargin + glyph.column * cw, baseline), glyphs);
-            }
-        }
-    };
+    auto drawGlyphs = [&] { drawRowGlyphs(painter, y, loose); };
     const QRectF selRect(LeftMargin + selFrom * cw, y, (selTo - selFrom) * cw,
                          m_glyphs.rowHeight());
     if (selTo > selFrom) {
@@ -391,6 +373,24 @@ void RegionView::paintRow(QPainter& painter, const TextRow& row, int y, const Te
     if (hasFocus() && caret.row == row.row) {
         painter.fillRect(QRectF(LeftMargin + caret.column * cw, y, 1, m_glyphs.rowHeight()),
                          pal.color(group, QPalette::Text));
+    }
+}
+
+void RegionView::drawRowGlyphs(QPainter& painter, int y,
+                               const std::vector<LooseGlyphs>& loose) const {
+    const qreal baseline = y + m_glyphs.ascent();
+    if (!m_rowGlyphs.isEmpty()) {
+        QGlyphRun run;
+        run.setRawFont(m_glyphs.rawFont());
+        run.setGlyphIndexes(m_rowGlyphs);
+        run.setPositions(m_rowPositions);
+        painter.drawGlyphRun(QPointF(LeftMargin, baseline), run);
+    }
+    for (const LooseGlyphs& glyph : loose) {
+        for (const QGlyphRun& glyphs : glyph.runs) {
+            painter.drawGlyphRun(
+                QPointF(LeftMargin + glyph.column * m_glyphs.cellWidth(), baseline), glyphs);
+        }
     }
 }
 

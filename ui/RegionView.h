@@ -9,6 +9,7 @@
 #include "text/TextLayout.h"
 
 #include <QAbstractScrollArea>
+#include <QGlyphRun>
 #include <QList>
 #include <QPointF>
 
@@ -19,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace tarvel {
 
@@ -165,6 +167,15 @@ private:
     void reportCaret();
     void publishSelection();
     void paintRow(QPainter& painter, const TextRow& row, int y, const TextCell& caret);
+    // A glyph drawn by itself at its column: a control picture or a wide character from a
+    // fallback font, a character with combining marks.
+    struct LooseGlyphs {
+        std::uint32_t column;
+        QList<QGlyphRun> runs;
+    };
+    // Draws a row's glyphs at `y`: those on the grid (m_rowGlyphs at m_rowPositions) in one run,
+    // the loose ones each at its column, so that the columns stay in line.
+    void drawRowGlyphs(QPainter& painter, int y, const std::vector<LooseGlyphs>& loose) const;
     // The file a drag or a drop hands the window, and the action it tells the file manager;
     // nothing when the view refuses it.
     std::optional<std::pair<std::string, Qt::DropAction>> fileDropOf(const QDropEvent& event) const;

@@ -159,11 +159,7 @@ void RegionView::paintHexRow(QPainter& painter, std::int64_t row, int y) {
     const qreal cw = m_glyphs.cellWidth();
     m_rowGlyphs.clear();
     m_rowPositions.clear();
-    struct Loose {
-        int column;
-        QList<QGlyphRun> runs;
-    };
-    std::vector<Loose> loose;
+    std::vector<LooseGlyphs> loose;
     for (std::size_t column = 0; column < cells.size(); ++column) {
         const char32_t code = cells[column];
         if (code == U' ') {
@@ -173,24 +169,10 @@ void RegionView::paintHexRow(QPainter& painter, std::int64_t row, int y) {
             m_rowGlyphs.push_back(glyph - 1);
             m_rowPositions.push_back(QPointF(static_cast<qreal>(column) * cw, 0));
         } else {
-            loose.push_back({static_cast<int>(column), m_glyphs.offGrid(code)});
+            loose.push_back({static_cast<std::uint32_t>(column), m_glyphs.offGrid(code)});
         }
     }
-    const qreal baseline = y + m_glyphs.ascent();
-    QGlyphRun run;
-    run.setRawFont(m_glyphs.rawFont());
-    run.setGlyphIndexes(m_rowGlyphs);
-    run.setPositions(m_rowPositions);
-    auto drawGlyphs = [&] {
-        if (!m_rowGlyphs.isEmpty()) {
-            painter.drawGlyphRun(QPointF(LeftMargin, baseline), run);
-        }
-        for (const Loose& glyph : loose) {
-            for (const QGlyphRun& glyphs : glyph.runs) {
-                painter.drawGlyphRun(QPointF(LeftMargin + glyph.column * cw, baseline), glyphs);
-            }
-        }
-    };
+    auto drawGlyphs = [&] { drawRowGlyphs(painter, y, loose); };
 
     // The selected bytes of this row, marked in both parts.
     const std::size_t selFrom = std::max(selectionStart(), rowStart);
