@@ -7,8 +7,10 @@
 // hexadecimal ("4D 5A ?? 00"); with --either-case ENCODING it is read as UTF-8, written in that
 // encoding as the window writes the search field's text, and matched in either case. With
 // --regex ENCODING it is a regular expression read as UTF-8, as the search field's text in the
-// view's encoding; --regex-either-case ENCODING matches it in either case.
+// view's encoding (a plain text runs as the text search, as in the window); --regex-either-case
+// ENCODING matches it in either case.
 #include "ProcessModes.h"
+#include "engine/SearchTarget.h"
 #include "files/FileIo.h"
 #include "files/WorkBuffer.h"
 #include "search/PatternSearch.h"
@@ -40,11 +42,16 @@ Searched searchedFrom(const std::vector<std::string>& args) {
         if (!characters) {
             throw std::runtime_error("TEXT is not UTF-8");
         }
-        CompiledRegex regex = compileRegex(*characters, *encoding, args[2] == "--regex");
-        if (!regex.error.empty()) {
-            throw std::runtime_error("the expression is refused: " + regex.error);
+        // As the window reads the field: a plain text runs as the text search.
+        SearchTarget target =
+            searchTargetFor(*characters, {SearchMode::Regex, args[2] == "--regex"}, *encoding);
+        if (!target.refusal.empty()) {
+            throw std::runtime_error("the expression is refused: " + target.reason);
         }
-        return regex.pattern;
+        if (target.pattern) {
+            return *target.pattern;
+        }
+        return target.regex;
     }
     if (args.size() == 2) {
         return SearchPattern::exactText(text);

@@ -1,5 +1,6 @@
 #include "engine/SearchTarget.h"
 
+#include "engine/RegexLiteral.h"
 #include "engine/UserMessages.h"
 #include "text/TextDecoder.h"
 
@@ -36,9 +37,23 @@ SearchTarget hexTarget(std::u32string_view text) {
     return target;
 }
 
+SearchTarget textTarget(std::u32string_view text, bool matchCase, TextEncoding encoding) {
+    SearchTarget target;
+    const std::optional<std::string> bytes = TextDecoder(encoding).encode(text);
+    if (!bytes || bytes->find('\0') != std::string::npos) {
+        return target;
+    }
+    target.pattern =
+        matchCase ? SearchPattern::exactText(*bytes) : SearchPattern::eitherCase(*bytes, encoding);
+    return target;
+}
+
 SearchTarget regexTarget(std::u32string_view text, bool matchCase, TextEncoding encoding) {
     if (text.empty()) {
         return refused(messages::EnterSearchText);
+    }
+    if (searchesAsText(text, matchCase)) {
+        return textTarget(text, matchCase, encoding);
     }
     CompiledRegex compiled = compileRegex(text, encoding, matchCase);
     if (!compiled.error.empty()) {
@@ -64,14 +79,7 @@ SearchTarget searchTargetFor(std::u32string_view text, const SearchOptions& opti
     if (text.empty()) {
         return refused(messages::EnterSearchText);
     }
-    SearchTarget target;
-    const std::optional<std::string> bytes = TextDecoder(encoding).encode(text);
-    if (!bytes || bytes->find('\0') != std::string::npos) {
-        return target;
-    }
-    target.pattern = options.matchCase ? SearchPattern::exactText(*bytes)
-                                       : SearchPattern::eitherCase(*bytes, encoding);
-    return target;
+    return textTarget(text, options.matchCase, encoding);
 }
 
 }  // namespace tarvel
