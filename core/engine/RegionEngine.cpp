@@ -513,14 +513,9 @@ std::optional<CaretPlace> RegionEngine::caretPlace(std::size_t caret,
     const std::string& text = s.RegionText;
     const std::size_t at = std::min(caret, text.size());
     CaretPlace place{shownFileOffset(at), static_cast<std::int64_t>(selectionLength), {}};
-    if (at < text.size()) {
-        const auto shown = static_cast<std::uint8_t>(text[at]);
-        // The text shows a zero byte as a blank: the file tells the two apart. A read that fails
-        // leaves the blank the view shows.
-        char byte = ' ';
-        const bool zero = shown == ' ' &&
-                          fileio::readAt(s.SourceHandle, place.offset, &byte, 1) == 1 && byte == 0;
-        place.byte = zero ? std::uint8_t{0} : shown;
+    char byte = 0;
+    if (readShownBytes(static_cast<std::int64_t>(at), &byte, 1) == 1) {
+        place.byte = static_cast<std::uint8_t>(byte);
     }
     return place;
 }
@@ -539,8 +534,8 @@ std::int64_t RegionEngine::readShownBytes(std::int64_t from, char* out, std::int
         return count;
     }
     std::string file(static_cast<std::size_t>(count), ' ');
-    const std::int64_t got =
-        fileio::readAt(m_state.SourceHandle, m_shownOffset + from, file.data(), count);
+    const std::int64_t got = fileio::readAt(
+        m_state.SourceHandle, shownFileOffset(static_cast<std::size_t>(from)), file.data(), count);
     for (std::int64_t i = 0; i < got; ++i) {
         if (out[i] == ' ' && file[static_cast<std::size_t>(i)] == '\0') {
             out[i] = '\0';
