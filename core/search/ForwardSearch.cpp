@@ -1,7 +1,7 @@
 #include "search/ForwardSearch.h"
 
 #include "search/PatternScanner.h"
-#include "search/SearchStretch.h"
+#include "search/StretchSearches.h"
 
 namespace tarvel {
 

@@ -2,7 +2,7 @@
 
 #include "search/ForwardSearch.h"
 #include "search/PatternScanner.h"
-#include "search/SearchStretch.h"
+#include "search/StretchSearches.h"
 
 #include <algorithm>
 #include <limits>
@@ -11,62 +11,11 @@ namespace tarvel {
 
 namespace {
 
-constexpr std::int64_t NoEnd = std::numeric_limits<std::int64_t>::max();
-
-// What a search gives for the end of a stretch that did not run its course.
-std::int64_t failureOf(std::int64_t end) {
-    return end == SearchCancelled ? SearchCancelled : -1;
-}
-
-void resetProgress(SearchControl* control) {
-    if (control != nullptr) {
-        control->searched.store(0, std::memory_order_relaxed);
-    }
-}
-
-OccurrenceVisitor keepingLast(std::int64_t& last) {
-    return [&last](std::int64_t at) {
-        last = at;
-        return true;
-    };
-}
-
-// The last occurrence that starts in [start, end) of `source`, which ends where the last such
-// occurrence would: 0 or more, -1 for none, or a stretch's end.
-std::int64_t lastIn(SearchSource& source, std::int64_t start, std::int64_t end,
-                    const PatternScanner& scanner, char* buffer, std::int64_t bufferSize,
-                    SearchControl* control) {
-    const StretchSignals signals = StretchSignals::of(control, end);
-    if (!worthSplitting(end - start, scanner.size(), bufferSize)) {
-        std::int64_t last = -1;
-        const std::int64_t stretchEnd =
-            searchStretch(source, start, scanner, buffer, bufferSize, signals, keepingLast(last));
-        return stretchEnd != 0 ? stretchEnd : last;
-    }
-    // Any hit of the later stretch comes after every one of the earlier, which it stops.
-    std::int64_t earlierLast = -1;
-    std::int64_t laterLast = -1;
-    std::int64_t earlierEnd = 0;
-    std::int64_t laterEnd = 0;
-    searchInTwo(source, start, splitPoint(start, end), scanner, buffer, bufferSize, signals,
-                SplitWinner::Later, keepingLast(earlierLast), keepingLast(laterLast), earlierEnd,
-                laterEnd);
-    if (laterEnd != 0) {
-        return laterEnd;
-    }
-    if (laterLast >= 0) {
-        return laterLast;
-    }
-    return earlierEnd != 0 ? earlierEnd : earlierLast;
-}
-
-OccurrenceVisitor counting(OccurrenceCount& count, std::int64_t mark) {
-    return [&count, mark](std::int64_t at) {
-        ++count.total;
-        count.before += at < mark ? 1 : 0;
-        count.atMark = count.atMark || at == mark;
-        return true;
-    };
+// Where [start, end) splits into two stretches, or NoSplit.
+std::int64_t middleOf(std::int64_t start, std::int64_t end, const PatternScanner& scanner,
+                      std::int64_t bufferSize) {
+    return worthSplitting(end - start, scanner.size(), bufferSize) ? splitPoint(start, end)
+                                                                   : NoSplit;
 }
 
 bool onlyAnyBytes(const SearchPattern& pattern) {
@@ -89,25 +38,16 @@ std::int64_t findLast(SearchSource& source, std::int64_t before, const SearchPat
         return -1;
     }
     const PatternScanner scanner(pattern);
+    const StretchRun run = patternStretches(source, scanner);
     const std::int64_t size = source.size();
-    // Starts before `end` are looked for, each chunk ending where the one after it begins.
-    std::int64_t end = std::min(before, size >= 0 ? size : NoEnd - patternSize);
     // Without the size to begin at, one look forward from the start.
-    std::int64_t chunk = size >= 0 ? SearchPassSize : end;
-    while (end > 0) {
-        const std::int64_t start =
-            std::max<std::int64_t>(0, (end - chunk) / SearchPageSize * SearchPageSize);
-        // Occurrences that begin before the chunk's end and reach past it, but no later ones.
-        SourcePrefix upToEnd(source, end + patternSize - 1);
-        const std::int64_t found =
-            lastIn(upToEnd, start, end, scanner, buffer, bufferSize, control);
-        if (found != -1) {
-            return found >= 0 ? found : failureOf(found);
-        }
-        end = start;
-        chunk = std::min(2 * chunk, SearchBackChunkLimit);
-    }
-    return -1;
+    const std::int64_t end = std::min(before, size >= 0 ? size : NoStretchEnd - patternSize);
+    return lastInChunks(
+        end, size >= 0 ? SearchPassSize : end, [&](std::int64_t start, std::int64_t chunkEnd) {
+            return lastInStretches(run, start, middleOf(start, chunkEnd, scanner, bufferSize),
+                                   chunkEnd, buffer, bufferSize,
+                                   StretchSignals::of(control, chunkEnd));
+        });
 }
 
 std::int64_t countOccurrences(SearchSource& source, std::int64_t mark, const SearchPattern& pattern,
@@ -131,26 +71,10 @@ std::int64_t countOccurrences(SearchSource& source, std::int64_t mark, const Sea
         return 0;
     }
     const PatternScanner scanner(pattern);
-    const StretchSignals signals = StretchSignals::of(control, NoEnd);
-    if (!worthSplitting(size, scanner.size(), bufferSize)) {
-        const std::int64_t end =
-            searchStretch(source, 0, scanner, buffer, bufferSize, signals, counting(count, mark));
-        return end != 0 ? failureOf(end) : 0;
-    }
-    // The two halves add up: the first stretch sees no start at or after the middle.
-    OccurrenceCount earlier;
-    OccurrenceCount later;
-    std::int64_t earlierEnd = 0;
-    std::int64_t laterEnd = 0;
-    searchInTwo(source, 0, splitPoint(0, size), scanner, buffer, bufferSize, signals,
-                SplitWinner::None, counting(earlier, mark), counting(later, mark), earlierEnd,
-                laterEnd);
-    if (earlierEnd != 0 || laterEnd != 0) {
-        return failureOf(earlierEnd == SearchCancelled ? earlierEnd : laterEnd);
-    }
-    count = {earlier.total + later.total, earlier.before + later.before,
-             earlier.atMark || later.atMark};
-    return 0;
+    const std::int64_t middle =
+        worthSplitting(size, scanner.size(), bufferSize) ? splitPoint(0, size) : NoSplit;
+    return countInStretches(patternStretches(source, scanner), middle, NoStretchEnd, mark, count,
+                            buffer, bufferSize, StretchSignals::of(control, NoStretchEnd));
 }
 
 }  // namespace tarvel

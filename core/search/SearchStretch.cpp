@@ -189,14 +189,11 @@ void searchInTwo(std::int64_t start, std::int64_t middle, std::int64_t end, cons
     second.join();
 }
 
-void searchInTwo(SearchSource& source, std::int64_t start, std::int64_t middle,
-                 const PatternScanner& scanner, char* buffer, std::int64_t bufferSize,
-                 const StretchSignals& whole, SplitWinner winner, const OccurrenceVisitor& earlier,
-                 const OccurrenceVisitor& later, std::int64_t& earlierEnd, std::int64_t& laterEnd) {
+StretchRun patternStretches(SearchSource& source, const PatternScanner& scanner) {
     const auto tail = static_cast<std::int64_t>(scanner.size()) - 1;
-    const StretchRun run = [&](std::int64_t from, std::int64_t end, char* passes,
-                               std::int64_t passesSize, const StretchSignals& signals,
-                               const OccurrenceVisitor& visit) {
+    return [&source, &scanner, tail](std::int64_t from, std::int64_t end, char* passes,
+                                     std::int64_t passesSize, const StretchSignals& signals,
+                                     const OccurrenceVisitor& visit) {
         if (end == NoStretchEnd) {
             return searchStretch(source, from, scanner, passes, passesSize, signals, visit);
         }
@@ -204,62 +201,6 @@ void searchInTwo(SearchSource& source, std::int64_t start, std::int64_t middle,
         SourcePrefix upToEnd(source, end + tail);
         return searchStretch(upToEnd, from, scanner, passes, passesSize, signals, visit);
     };
-    searchInTwo(start, middle, NoStretchEnd, run, buffer, bufferSize, whole, winner, earlier, later,
-                earlierEnd, laterEnd);
-}
-
-namespace {
-
-std::int64_t resultOf(std::int64_t end) {
-    return end == SearchCancelled ? SearchCancelled : -1;
-}
-
-}  // namespace
-
-std::int64_t findFirstOccurrence(SearchSource& source, std::int64_t from,
-                                 const PatternScanner& scanner, char* buffer,
-                                 std::int64_t bufferSize, SearchControl* control) {
-    const auto patternSize = static_cast<std::int64_t>(scanner.size());
-    if (patternSize == 0 || patternSize > bufferSize) {
-        return -1;
-    }
-    const std::int64_t start = std::max<std::int64_t>(from, 0);
-    if (control != nullptr) {
-        control->searched.store(0, std::memory_order_relaxed);
-    }
-    const StretchSignals signals =
-        StretchSignals::of(control, std::numeric_limits<std::int64_t>::max());
-    std::int64_t found = -1;
-    const OccurrenceVisitor takeFirst = [&found](std::int64_t at) {
-        found = at;
-        return false;
-    };
-    const std::int64_t size = source.size();
-    if (!worthSplitting(size - start, scanner.size(), bufferSize)) {
-        const std::int64_t end =
-            searchStretch(source, start, scanner, buffer, bufferSize, signals, takeFirst);
-        return found >= 0 ? found : resultOf(end);
-    }
-    // An occurrence that begins in the first stretch comes before any in the second, so the
-    // second stops once the first has found one; the first always runs to its end or its hit.
-    std::int64_t laterFound = -1;
-    std::int64_t earlierEnd = 0;
-    std::int64_t laterEnd = 0;
-    searchInTwo(
-        source, start, splitPoint(start, size), scanner, buffer, bufferSize, signals,
-        SplitWinner::Earlier, takeFirst,
-        [&laterFound](std::int64_t at) {
-            laterFound = at;
-            return false;
-        },
-        earlierEnd, laterEnd);
-    if (found >= 0) {
-        return found;
-    }
-    if (earlierEnd != 0) {
-        return resultOf(earlierEnd);
-    }
-    return laterFound >= 0 ? laterFound : resultOf(laterEnd);
 }
 
 }  // namespace tarvel

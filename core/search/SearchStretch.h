@@ -84,16 +84,9 @@ void searchInTwo(std::int64_t start, std::int64_t middle, std::int64_t end, cons
                  SplitWinner winner, const OccurrenceVisitor& earlier,
                  const OccurrenceVisitor& later, std::int64_t& earlierEnd, std::int64_t& laterEnd);
 
-// The same for a pattern: `source` from `start` to its end, by searchStretch.
-void searchInTwo(SearchSource& source, std::int64_t start, std::int64_t middle,
-                 const PatternScanner& scanner, char* buffer, std::int64_t bufferSize,
-                 const StretchSignals& whole, SplitWinner winner, const OccurrenceVisitor& earlier,
-                 const OccurrenceVisitor& later, std::int64_t& earlierEnd, std::int64_t& laterEnd);
-
-// The first occurrence at or after `from`, in one stretch or two: the forward search of every
-// mode. Resets the progress of `control`.
-std::int64_t findFirstOccurrence(SearchSource& source, std::int64_t from,
-                                 const PatternScanner& scanner, char* buffer,
-                                 std::int64_t bufferSize, SearchControl* control);
+// The stretches of a pattern in `source`, by searchStretch: those with an end read the source
+// only as far as an occurrence that starts before that end reaches. Both arguments must outlive
+// the run.
+StretchRun patternStretches(SearchSource& source, const PatternScanner& scanner);
 
 }  // namespace tarvel
