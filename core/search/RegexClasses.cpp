@@ -83,19 +83,11 @@ std::optional<ClassChar> RegexTranslator::classChar(bool quoting, std::size_t& s
         member.end = m_at;
         return member;
     }
+    if (isClassEscape(letter)) {
+        setEnd = m_at + 2;
+        return std::nullopt;
+    }
     switch (letter) {
-        case 'd':
-        case 'D':
-        case 'w':
-        case 'W':
-        case 's':
-        case 'S':
-        case 'h':
-        case 'H':
-        case 'v':
-        case 'V':
-            setEnd = m_at + 2;
-            return std::nullopt;
         case 'p':
         case 'P':
             setEnd = propertyEnd(m_at);

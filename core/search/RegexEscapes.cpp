@@ -4,6 +4,7 @@
 #include "search/RegexUnitSets.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tarvel::regex {
 
@@ -35,31 +36,17 @@ std::optional<RegexTranslator::Numeric> RegexTranslator::numericEscape(std::size
     const char32_t letter = charAt(at + 1);
     Numeric numeric;
     numeric.valid = true;
+    // The letters that stand for one control character each.
+    constexpr std::pair<char32_t, char32_t> Controls[] = {{'a', 7},  {'e', 27}, {'f', 12},
+                                                          {'n', 10}, {'r', 13}, {'t', 9}};
+    for (const auto& [control, value] : Controls) {
+        if (letter == control) {
+            numeric.value = value;
+            numeric.end = at + 2;
+            return numeric;
+        }
+    }
     switch (letter) {
-        case 'a':
-            numeric.value = 7;
-            numeric.end = at + 2;
-            return numeric;
-        case 'e':
-            numeric.value = 27;
-            numeric.end = at + 2;
-            return numeric;
-        case 'f':
-            numeric.value = 12;
-            numeric.end = at + 2;
-            return numeric;
-        case 'n':
-            numeric.value = 10;
-            numeric.end = at + 2;
-            return numeric;
-        case 'r':
-            numeric.value = 13;
-            numeric.end = at + 2;
-            return numeric;
-        case 't':
-            numeric.value = 9;
-            numeric.end = at + 2;
-            return numeric;
         case 'c': {
             const char32_t c = charAt(at + 2);
             numeric.end = at + 3;
@@ -268,24 +255,16 @@ void RegexTranslator::escape() {
     }
     std::u32string name;
     std::size_t end = 0;
+    if (isClassEscape(letter)) {
+        setAtom(m_at, m_at + 2);
+        m_at += 2;
+        return;
+    }
     switch (letter) {
         case 'Q':
             quoted();
             return;
         case 'E':
-            m_at += 2;
-            return;
-        case 'd':
-        case 'D':
-        case 'w':
-        case 'W':
-        case 's':
-        case 'S':
-        case 'h':
-        case 'H':
-        case 'v':
-        case 'V':
-            setAtom(m_at, m_at + 2);
             m_at += 2;
             return;
         case 'p':

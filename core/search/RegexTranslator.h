@@ -46,6 +46,13 @@ inline bool isAsciiLetter(char32_t c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+// The escapes that stand for a class of characters: "\d", "\w", "\s", "\h", "\v" and their
+// opposites.
+inline bool isClassEscape(char32_t letter) {
+    return letter < 0x80 &&
+           std::u32string_view(U"dDwWsShHvV").find(letter) != std::u32string_view::npos;
+}
+
 inline bool isAsciiAlnum(char32_t c) {
     return isDigit(c) || isAsciiLetter(c);
 }
