@@ -4,7 +4,6 @@
 #include "RegionViewAccessible.h"
 #include "ViewKeyMap.h"
 #include "text/HexCaret.h"
-#include "text/HexChars.h"
 
 #include <QGlyphRun>
 #include <QPainter>
@@ -14,12 +13,6 @@
 #include <cmath>
 
 namespace tarvel {
-
-namespace {
-
-constexpr char HexDigits[] = "0123456789ABCDEF";
-
-}  // namespace
 
 void RegionView::setFilePlace(std::int64_t offset, std::int64_t fileSize) {
     m_fileOffset = offset;
@@ -110,23 +103,7 @@ std::u32string RegionView::hexRowCells(std::int64_t row, int* byteCount) const {
     if (byteCount != nullptr) {
         *byteCount = count;
     }
-    std::u32string cells(static_cast<std::size_t>(m_hex.rowWidth()), U' ');
-    // An offset one digit longer than the column (the place after the last byte of a file whose
-    // size needs another digit) takes a blank of the gap after it.
-    const std::string offset = m_hex.offsetText(row);
-    std::copy_n(offset.begin(), std::min(offset.size(), cells.size()), cells.begin());
-    const std::string_view text = bytes();
-    for (int i = 0; i < count; ++i) {
-        const auto byte = static_cast<unsigned char>(raw[static_cast<std::size_t>(i)]);
-        const auto hex = static_cast<std::size_t>(m_hex.hexColumn(i));
-        cells[hex] = static_cast<char32_t>(HexDigits[byte >> 4]);
-        cells[hex + 1] = static_cast<char32_t>(HexDigits[byte & 0xF]);
-        cells[static_cast<std::size_t>(m_hex.charColumn(i))] =
-            byte == 0
-                ? U'.'
-                : hexCellChar(text, rowStart + static_cast<std::size_t>(i), m_layout.decoder());
-    }
-    return cells;
+    return m_hex.rowCells(row, raw, bytes(), m_layout.decoder());
 }
 
 QString RegionView::hexRowText(std::int64_t row) const {

@@ -1,5 +1,7 @@
 #include "text/HexLayout.h"
 
+#include "text/HexChars.h"
+
 #include <algorithm>
 
 namespace tarvel {
@@ -72,6 +74,24 @@ std::string HexLayout::offsetText(std::int64_t row) const {
         *it = Digits[offset & 0xF];
     }
     return text;
+}
+
+std::u32string HexLayout::rowCells(std::int64_t row, std::string_view rowBytes,
+                                   std::string_view text, const TextDecoder& decoder) const {
+    std::u32string cells(static_cast<std::size_t>(rowWidth()), U' ');
+    const std::string offset = offsetText(row);
+    std::copy_n(offset.begin(), std::min(offset.size(), cells.size()), cells.begin());
+    const auto rowStart = static_cast<std::size_t>(row * m_bytesPerRow);
+    const int count = std::min(static_cast<int>(rowBytes.size()), m_bytesPerRow);
+    for (int i = 0; i < count; ++i) {
+        const auto byte = static_cast<unsigned char>(rowBytes[static_cast<std::size_t>(i)]);
+        const auto hex = static_cast<std::size_t>(hexColumn(i));
+        cells[hex] = static_cast<char32_t>(Digits[byte >> 4]);
+        cells[hex + 1] = static_cast<char32_t>(Digits[byte & 0xF]);
+        cells[static_cast<std::size_t>(charColumn(i))] =
+            byte == 0 ? U'.' : hexCellChar(text, rowStart + static_cast<std::size_t>(i), decoder);
+    }
+    return cells;
 }
 
 std::string hexPairs(std::string_view bytes) {

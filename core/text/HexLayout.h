@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/TextDecoder.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -58,6 +60,12 @@ public:
 
     // The offset of row `row` as the view shows it.
     std::string offsetText(std::int64_t row) const;
+    // Row `row` as the view shows it, rowWidth() cells: `rowBytes` are its bytes as the file
+    // holds them, and the characters' part shows what each starts of `text`, the whole region as
+    // the view's text (hexCellChar), a zero byte as a dot. An offset one digit longer than its
+    // column takes a blank of the gap after it.
+    std::u32string rowCells(std::int64_t row, std::string_view rowBytes, std::string_view text,
+                            const TextDecoder& decoder) const;
 
 private:
     std::int64_t m_regionOffset;
