@@ -81,8 +81,9 @@ public:
     void setEncoding(TextEncoding encoding);
     TextEncoding encoding() const { return m_layout.decoder().encoding(); }
 
-    // Where the text shown lies in the file, for the offsets of the hexadecimal rows; and where
-    // their bytes come from (without a reader, the text itself).
+    // Where the text that the next setBytes or followBytes brings lies in the file, for the
+    // offsets of the hexadecimal rows; and where their bytes come from (without a reader, the
+    // text itself).
     void setFilePlace(std::int64_t offset, std::int64_t fileSize);
     void setByteReader(ByteReader reader) { m_reader = std::move(reader); }
 
@@ -185,10 +186,9 @@ private:
     int widthInCells() const;
     void updateHexLayout();
     std::string shownBytes(std::size_t from, std::size_t to) const;
-    // The cells of a row, and how many bytes it shows.
-    std::u32string hexRowCells(std::int64_t row, int* byteCount) const;
     void paintHex(QPainter& painter);
-    void paintHexRow(QPainter& painter, std::int64_t row, int y);
+    // Row `row` at `y`, which shows `rowBytes`.
+    void paintHexRow(QPainter& painter, std::int64_t row, int y, std::string_view rowBytes);
     void runHexKey(const ViewKey& key);
     std::size_t hexByteAtPoint(QPointF point) const;
     void placeHexCaret(std::size_t at, bool select);

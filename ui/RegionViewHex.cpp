@@ -17,8 +17,6 @@ namespace tarvel {
 void RegionView::setFilePlace(std::int64_t offset, std::int64_t fileSize) {
     m_fileOffset = offset;
     m_fileSize = fileSize;
-    updateHexLayout();
-    viewport()->update();
 }
 
 void RegionView::setViewMode(ViewMode mode) {
@@ -90,24 +88,23 @@ std::string RegionView::shownBytes(std::size_t from, std::size_t to) const {
 void RegionView::paintHex(QPainter& painter) {
     const std::int64_t firstRow = verticalScrollBar()->value();
     const std::int64_t lastRow = std::min(m_hex.rowCount(), firstRow + visibleRows() + 1);
+    // The bytes of every row shown, in one read.
+    const auto perRow = static_cast<std::size_t>(m_hex.bytesPerRow());
+    const std::string raw = shownBytes(static_cast<std::size_t>(firstRow) * perRow,
+                                       static_cast<std::size_t>(lastRow) * perRow);
     for (std::int64_t row = firstRow; row < lastRow; ++row) {
-        paintHexRow(painter, row, static_cast<int>(row - firstRow) * m_glyphs.rowHeight());
+        const std::size_t from =
+            std::min(static_cast<std::size_t>(row - firstRow) * perRow, raw.size());
+        paintHexRow(painter, row, static_cast<int>(row - firstRow) * m_glyphs.rowHeight(),
+                    std::string_view(raw).substr(from, perRow));
     }
-}
-
-std::u32string RegionView::hexRowCells(std::int64_t row, int* byteCount) const {
-    const int perRow = m_hex.bytesPerRow();
-    const auto rowStart = static_cast<std::size_t>(row * perRow);
-    const std::string raw = shownBytes(rowStart, rowStart + static_cast<std::size_t>(perRow));
-    const auto count = static_cast<int>(raw.size());
-    if (byteCount != nullptr) {
-        *byteCount = count;
-    }
-    return m_hex.rowCells(row, raw, bytes(), m_layout.decoder());
 }
 
 QString RegionView::hexRowText(std::int64_t row) const {
-    const std::u32string cells = hexRowCells(row, nullptr);
+    const auto perRow = static_cast<std::size_t>(m_hex.bytesPerRow());
+    const std::string raw = shownBytes(static_cast<std::size_t>(row) * perRow,
+                                       static_cast<std::size_t>(row + 1) * perRow);
+    const std::u32string cells = m_hex.rowCells(row, raw, bytes(), m_layout.decoder());
     return QString::fromUcs4(cells.data(), static_cast<qsizetype>(cells.size()));
 }
 
@@ -125,13 +122,14 @@ std::pair<std::int64_t, int> RegionView::hexCellAt(QPointF point) const {
     return {std::clamp<std::int64_t>(row, 0, m_hex.rowCount() - 1), cell};
 }
 
-void RegionView::paintHexRow(QPainter& painter, std::int64_t row, int y) {
+void RegionView::paintHexRow(QPainter& painter, std::int64_t row, int y,
+                             std::string_view rowBytes) {
     const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
     const QPalette& pal = palette();
     const auto rowStart = static_cast<std::size_t>(row * m_hex.bytesPerRow());
-    int count = 0;
+    const auto count = static_cast<int>(rowBytes.size());
     // The row's cells as the reader sees them: the offset, the pairs, the characters.
-    const std::u32string cells = hexRowCells(row, &count);
+    const std::u32string cells = m_hex.rowCells(row, rowBytes, bytes(), m_layout.decoder());
 
     const qreal cw = m_glyphs.cellWidth();
     m_rowGlyphs.clear();
