@@ -186,11 +186,7 @@ void TForm1::createComponents() {
     nameAfterLabel(Memo1, Label5);
     nameAfterLabel(SearchEdit, Label6);
 
-    connect(Memo1, &RegionView::caretReport, this,
-            [this](std::int64_t caret, std::int64_t selectionLength) {
-                showCaretPlace(static_cast<std::size_t>(caret),
-                               static_cast<std::size_t>(selectionLength));
-            });
+    connect(Memo1, &RegionView::caretReport, this, &TForm1::refreshCaretPlace);
 
     SaveDialog1 = std::make_unique<SaveDialog>();
     FormStorage1 = std::make_unique<FormStorage>(*m_frame, storedProperties(m_engine, *Memo1));
@@ -411,20 +407,16 @@ void TForm1::guard(const std::function<void()>& action) {
     refreshCaretPlace();
 }
 
-void TForm1::showCaretPlace(std::size_t caret, std::size_t selectionLength) {
-    const QString text =
-        QString::fromStdString(caretReadoutText(m_engine.caretPlace(caret, selectionLength)));
-    if (CaretPlaceLabel->text() != text) {
-        CaretPlaceLabel->setText(text);
-    }
-}
-
 void TForm1::refreshCaretPlace() {
     // The label is made after the view.
     if (CaretPlaceLabel == nullptr) {
         return;
     }
-    showCaretPlace(Memo1->caretOffset(), Memo1->selectionEnd() - Memo1->selectionStart());
+    const QString text = QString::fromStdString(caretReadoutText(m_engine.caretPlace(
+        Memo1->caretOffset(), Memo1->selectionEnd() - Memo1->selectionStart())));
+    if (CaretPlaceLabel->text() != text) {
+        CaretPlaceLabel->setText(text);
+    }
 }
 
 void TForm1::replaceViewText(std::string_view text) {

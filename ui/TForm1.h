@@ -130,11 +130,9 @@ private:
     // Whether the window takes a dropped file now: not while a search or a copy runs, nor while a
     // dialog waits for an answer, when the handler that asked it is still running.
     bool acceptsDrop() const;
-    // Shows where the view's caret stands in the file: `caret` is its byte in the view's text and
-    // the selection holds `selectionLength` bytes.
-    void showCaretPlace(std::size_t caret, std::size_t selectionLength);
-    // The same for the caret as it stands now, after an action that may have changed the file or
-    // the region under an unchanged text (another file of the same bytes, a step over zeros).
+    // Shows where the view's caret stands in the file: when the view reports a move, and after
+    // every action, which may have changed the file or the region under an unchanged text
+    // (another file of the same bytes, a step over zeros).
     void refreshCaretPlace();
     // The search field's text and the view's encoding, as the engine's searches take them.
     SearchQuery searchQuery() const;
