@@ -182,13 +182,10 @@ void RegionView::placeCaret(TextPlace place, bool select) {
 
 QRect RegionView::cellRect(std::size_t offset) const {
     if (showsHex()) {
+        // The byte's two digits.
         const auto at = static_cast<std::int64_t>(offset);
-        const qreal cw = m_glyphs.cellWidth();
-        const int top =
-            static_cast<int>(m_hex.rowOf(at) - verticalScrollBar()->value()) * m_glyphs.rowHeight();
-        return QRectF(LeftMargin + m_hex.hexColumn(m_hex.columnOf(at)) * cw, top, 2 * cw,
-                      m_glyphs.rowHeight())
-            .toAlignedRect();
+        const int digit = m_hex.hexColumn(m_hex.columnOf(at));
+        return hexCellRect(m_hex.rowOf(at), digit).united(hexCellRect(m_hex.rowOf(at), digit + 1));
     }
     const TextCell cell = m_layout.cellOf({offset, false});
     const qreal cw = m_glyphs.cellWidth();
