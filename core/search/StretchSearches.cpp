@@ -139,7 +139,9 @@ std::int64_t lastInChunks(
             return found >= 0 ? found : searchFailureOf(found);
         }
         end = start;
-        chunk = std::min(2 * chunk, SearchBackChunkLimit);
+        // A first chunk that already reaches the start (a source that does not know its size)
+        // must not be doubled past what the type holds.
+        chunk = chunk < SearchBackChunkLimit / 2 ? 2 * chunk : SearchBackChunkLimit;
     }
     return -1;
 }

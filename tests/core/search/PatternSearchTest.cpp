@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
 #include <utility>
@@ -90,8 +91,16 @@ TEST(PatternSearchTest, EveryModeFindsWhatTheNaiveDefinitionFindsInEachDirection
             source.readLimit = trial == 2 ? 5 : 0;
             source.knowsSize = trial != 3;
             std::uniform_int_distribution<std::int64_t> anywhere(0, n);
-            const std::int64_t places[] = {-3,    0, 1,    anywhere(random), anywhere(random),
-                                           n - 1, n, n + 5};
+            // The last place is the farthest a field or the command line can ask for.
+            const std::int64_t places[] = {-3,
+                                           0,
+                                           1,
+                                           anywhere(random),
+                                           anywhere(random),
+                                           n - 1,
+                                           n,
+                                           n + 5,
+                                           std::numeric_limits<std::int64_t>::max()};
             for (const std::int64_t bufferSize :
                  {m, m + 1, m + 6, std::int64_t{64}, std::int64_t{300 * 1024}}) {
                 std::vector<char> buffer(static_cast<std::size_t>(bufferSize));
@@ -103,6 +112,16 @@ TEST(PatternSearchTest, EveryModeFindsWhatTheNaiveDefinitionFindsInEachDirection
                 }
             }
         }
+    }
+    // Nothing at all, in a source that cannot tell that it is empty: the backward look from the
+    // farthest place starts with one chunk that covers everything.
+    for (const PatternRow& row : patternsOfEveryMode()) {
+        LaidOutSource empty("");
+        empty.knowsSize = false;
+        std::vector<char> buffer(64 * 1024);
+        const std::vector<std::int64_t> none;
+        const Differential check{empty, row.pattern, none, buffer};
+        check.expectAt(std::numeric_limits<std::int64_t>::max(), ", empty, " + row.what);
     }
     EXPECT_GT(found, 500);
     EXPECT_GT(missed, 200);

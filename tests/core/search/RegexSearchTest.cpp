@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -103,7 +104,14 @@ TEST(RegexSearchTest, FindsWhereStdRegexStartsAMatchInEachDirection) {
         source.readLimit = round % 3 == 1 ? 7 : 0;
         source.knowsSize = round % 4 != 3;
         std::uniform_int_distribution<std::int64_t> anywhere(0, n);
-        const std::int64_t places[] = {0, anywhere(random), anywhere(random), n - 1, n, n + 3};
+        // The last place is the farthest a field or the command line can ask for.
+        const std::int64_t places[] = {0,
+                                       anywhere(random),
+                                       anywhere(random),
+                                       n - 1,
+                                       n,
+                                       n + 3,
+                                       std::numeric_limits<std::int64_t>::max()};
         for (const std::int64_t bufferSize : {1, 5, 64, 300 * 1024}) {
             std::vector<char> buffer(static_cast<std::size_t>(bufferSize));
             const Differential check{source, pattern.get(), starts, buffer};
