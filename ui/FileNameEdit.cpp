@@ -1,5 +1,6 @@
 #include "FileNameEdit.h"
 
+#include "BrowseIcon.h"
 #include "FileDialogColumns.h"
 #include "LineEdit.h"
 #include "NameOnlyIconProvider.h"
@@ -73,7 +74,7 @@ FileNameEdit::FileNameEdit(FileNameFieldModel& model, Guard guard, QWidget* pare
     d->edit->installEventFilter(this);
     d->button = new QToolButton(this);
     d->button->setFocusPolicy(Qt::NoFocus);
-    d->button->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    d->button->setIcon(browseIcon());
     // Not a click-focus widget: a click on the browse button leaves the focus where it is, and
     // the field takes it only when the dialog closes.
     setFocusPolicy(Qt::TabFocus);

@@ -7,20 +7,25 @@
 
 #include <array>
 #include <cmath>
+#include <new>
 
 namespace tarvel {
 
 namespace {
 
 QFont viewFont() {
-    QFont font(QStringLiteral("Liberation Mono"));
-    font.setPixelSize(11);
-    if (QFontInfo(font).family() != QLatin1String("Liberation Mono")) {
-        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    // The hint and the kerning are set before the font is looked at, so that the look finds the
+    // font that the view then uses and no second one is loaded.
+    const auto fixedPitch = [](QFont font) {
         font.setPixelSize(11);
+        font.setStyleHint(QFont::TypeWriter);
+        font.setKerning(false);
+        return font;
+    };
+    QFont font = fixedPitch(QFont(QStringLiteral("Liberation Mono")));
+    if (QFontInfo(font).family() != QLatin1String("Liberation Mono")) {
+        font = fixedPitch(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     }
-    font.setStyleHint(QFont::TypeWriter);
-    font.setKerning(false);
     return font;
 }
 
@@ -34,7 +39,11 @@ ViewGlyphs::ViewGlyphs()
     : m_font(viewFont()),
       m_metrics(m_font),
       m_rawFont(QRawFont::fromFont(m_font)),
-      m_gridGlyphs(0x10000, 0) {
+      m_gridGlyphs(
+          static_cast<std::uint32_t*>(std::calloc(GridGlyphCount, sizeof(std::uint32_t)))) {
+    if (!m_gridGlyphs) {
+        throw std::bad_alloc();
+    }
     m_cellWidth = m_metrics.horizontalAdvance(QLatin1Char('0'));
     const QFontMetrics intMetrics(m_font);
     m_rowHeight = std::max(1, intMetrics.lineSpacing());
@@ -84,7 +93,7 @@ bool ViewGlyphs::measureOnGrid(char32_t shown) const {
 }
 
 std::uint32_t ViewGlyphs::gridGlyph(char32_t code) const {
-    if (code >= m_gridGlyphs.size()) {
+    if (code >= GridGlyphCount) {
         return 0;
     }
     std::uint32_t& known = m_gridGlyphs[code];

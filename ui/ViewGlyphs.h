@@ -9,7 +9,8 @@
 #include <QString>
 
 #include <cstdint>
-#include <vector>
+#include <cstdlib>
+#include <memory>
 
 namespace tarvel {
 
@@ -57,9 +58,15 @@ private:
     qreal m_cellWidth = 1;
     int m_rowHeight = 1;
     int m_ascent = 0;
+    struct FreeDeleter {
+        void operator()(void* p) const { std::free(p); }
+    };
+    static constexpr std::size_t GridGlyphCount = 0x10000;
     // For each character of the basic plane: 0 not yet known, 1 off the grid, else 2 + the index
-    // of its glyph.
-    mutable std::vector<std::uint32_t> m_gridGlyphs;
+    // of its glyph. Taken from calloc, whose large blocks are the system's zero pages until a
+    // character on them is first looked up: clearing 256 KB would cost the window's start more
+    // than half a millisecond.
+    std::unique_ptr<std::uint32_t[], FreeDeleter> m_gridGlyphs;
     mutable QHash<char32_t, QList<QGlyphRun>> m_offGrid;
     // The characters with marks seen lately; emptied when it grows past a bound.
     mutable QHash<QString, QList<QGlyphRun>> m_joined;
