@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 namespace tarvel {
 
@@ -66,8 +68,48 @@ pcre2_code* compileExact(const RegexTranslation& translation, TextEncoding encod
     return compiled;
 }
 
-// The prefilter's database and the longest match it allows; no database when Vectorscan refuses
-// the expression (then every offset may end a match).
+// Vectorscan's shortest and longest match of an expression (UINT_MAX: unbounded), if it takes it.
+struct Widths {
+    unsigned least = 0;
+    unsigned most = UINT_MAX;
+};
+
+std::optional<Widths> widthsOf(const std::string& expression, unsigned flags) {
+    hs_expr_info_t* info = nullptr;
+    hs_compile_error_t* error = nullptr;
+    if (hs_expression_info(expression.c_str(), flags, &info, &error) != HS_SUCCESS) {
+        hs_free_compile_error(error);
+        return std::nullopt;
+    }
+    const Widths widths{info->min_width, info->max_width};
+    std::free(info);
+    return widths;
+}
+
+hs_database_t* compileStream(const std::string& expression, unsigned flags) {
+    hs_database_t* database = nullptr;
+    hs_compile_error_t* error = nullptr;
+    if (hs_compile(expression.c_str(), flags, HS_MODE_STREAM, nullptr, &database, &error) !=
+        HS_SUCCESS) {
+        hs_free_compile_error(error);
+        return nullptr;
+    }
+    return database;
+}
+
+std::int64_t widthLimit(unsigned most) {
+    return most == UINT_MAX ? RegexMatchLimit : std::min<std::int64_t>(most, RegexMatchLimit);
+}
+
+// The tail stands for the whole expression only where its matches are this short: every end the
+// tail reports opens a window of that many offsets for PCRE2.
+constexpr unsigned TailWindowLimit = 1024;
+
+// The prefilter's database and the longest match before an end it reports; no database when
+// Vectorscan refuses the expression (then every offset may end a match). Of the forms the
+// translation wrote, the tail is scanned where the whole expression's matches are short (a rare
+// literal at the end of a timestamp's pattern finds the few places at memory speed), else the
+// head (its trailing repeats cost Vectorscan an end at every repeated byte), else the whole.
 void compilePrefilter(const RegexTranslation& translation, bool utf8, bool caseless,
                       RegexPattern::Compiled& compiled) {
     compiled.maxWidth = RegexMatchLimit;
@@ -75,27 +117,36 @@ void compilePrefilter(const RegexTranslation& translation, bool utf8, bool casel
         return;
     }
     unsigned flags = prefilterFlags(utf8, caseless);
-    hs_expr_info_t* info = nullptr;
-    hs_compile_error_t* error = nullptr;
-    if (hs_expression_info(translation.prefilter.c_str(), flags, &info, &error) != HS_SUCCESS) {
-        hs_free_compile_error(error);
+    const std::optional<Widths> whole = widthsOf(translation.prefilter, flags);
+    if (!whole) {
         return;
     }
-    // The prefilter matches everything PCRE2 does, so its longest match is at least as long.
-    if (info->max_width != UINT_MAX) {
-        compiled.maxWidth = std::min<std::int64_t>(info->max_width, RegexMatchLimit);
+    // The whole prefilter matches everything PCRE2 does, so its longest match is at least as
+    // long.
+    if (!translation.prefilterTail.empty() && whole->most <= TailWindowLimit) {
+        compiled.database = compileStream(translation.prefilterTail, flags);
+        if (compiled.database != nullptr) {
+            compiled.maxWidth = whole->most;
+            return;
+        }
     }
+    if (!translation.prefilterHead.empty()) {
+        const std::optional<Widths> head = widthsOf(translation.prefilterHead, flags);
+        if (head && head->least > 0) {
+            compiled.database = compileStream(translation.prefilterHead, flags);
+            if (compiled.database != nullptr) {
+                compiled.maxWidth = widthLimit(head->most);
+                return;
+            }
+        }
+    }
+    compiled.maxWidth = widthLimit(whole->most);
     // An expression that may match empty needs leave to compile; its empty matches report every
     // offset.
-    if (info->min_width == 0) {
+    if (whole->least == 0) {
         flags |= HS_FLAG_ALLOWEMPTY;
     }
-    std::free(info);
-    if (hs_compile(translation.prefilter.c_str(), flags, HS_MODE_STREAM, nullptr,
-                   &compiled.database, &error) != HS_SUCCESS) {
-        hs_free_compile_error(error);
-        compiled.database = nullptr;
-    }
+    compiled.database = compileStream(translation.prefilter, flags);
 }
 
 }  // namespace

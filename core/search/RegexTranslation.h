@@ -35,6 +35,18 @@ struct RegexTranslation {
     // that cannot be approximated (then `prefilterRefusal` says what).
     std::string prefilter;
     std::string prefilterRefusal;
+    // Shorter forms of `prefilter` for the scan, empty where they do not apply (the compiled
+    // pattern chooses between them by the longest match they leave to PCRE2):
+    //   - `prefilterHead` leaves out what the trailing repeats of the expression add beyond their
+    //     least count ("[0-9]+" at its end is kept once, "x*" left out): every match of the whole
+    //     starts with a match of the head, so each start lies within the head's longest match
+    //     before an end that the head reports;
+    //   - `prefilterTail` is the run of four or more plain characters (a letter among them) that
+    //     ends every match, in an expression without a "|" outside groups: a match ends where its
+    //     tail does, so each start lies within the whole expression's longest match before an
+    //     end that the tail reports.
+    std::string prefilterHead;
+    std::string prefilterTail;
     // A character the encoding cannot write stands where every match needs it.
     bool nowhere = false;
     // Nothing in the expression consumes a character outside lookarounds, so that it can only

@@ -120,6 +120,7 @@ public:
           m_tables(regexCaseTables(encoding)),
           m_known(known) {
         m_options.caseless = caseless;
+        m_caselessAtStart = caseless;
     }
 
     RegexTranslation run();
@@ -191,6 +192,20 @@ private:
     bool unitIsValid(char32_t value) const { return m_utf8 ? isScalarValue(value) : value <= 0xFF; }
     bool mayBeOptional(std::size_t after) const;
 
+    // The expression's items outside groups, as the prefilter writes them, for its head and tail.
+    struct TopItem {
+        std::size_t start = 0;
+        // Where its quantifier starts (its end when it has none), and where the next item starts.
+        std::size_t end = 0;
+        std::size_t next = 0;
+        bool quantified = false;
+        // One character typed as itself or as an escape.
+        bool character = false;
+        bool letter = false;
+    };
+    void noteTopItem(char32_t c, std::size_t before, int unitsBefore);
+    void writeHeadAndTail();
+
     std::u32string_view m_typed;
     bool m_utf8;
     TextDecoder m_decoder;
@@ -218,6 +233,12 @@ private:
     bool m_consumes = false;
     bool m_zero = false;
     RegexTranslation m_result;
+    std::vector<TopItem> m_top;
+    // Characters written by unitAtom so far.
+    int m_units = 0;
+    // Whether the field asked for either case: the prefilter's database is compiled so, and an
+    // option letter that changes it holds only in the text that follows it.
+    bool m_caselessAtStart = false;
 };
 
 }  // namespace tarvel::regex

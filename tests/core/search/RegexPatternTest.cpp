@@ -324,9 +324,12 @@ TEST(RegexPattern, RefusalsSayWhyAndWhereInTypedCharacters) {
     }
 }
 
-// The longest match, from Vectorscan's reading of the prefilter: never shorter than a match PCRE2
-// finds (each row's subject holds its longest), RegexMatchLimit when unbounded or unknown.
-TEST(RegexPattern, MaxWidthBoundsEveryMatch) {
+// How far an end that the prefilter reports may lie past a start, from Vectorscan's reading of
+// what it scans: the whole expression's longest match, never shorter than one PCRE2 finds (each
+// row's subject holds its longest), RegexMatchLimit when unbounded or unknown; the head's longest
+// where trailing repeats are left out of the scan; the whole's where only a literal tail is
+// scanned.
+TEST(RegexPattern, MaxWidthReachesFromEveryStartToAReportedEnd) {
     const struct {
         const char* pattern;
         E encoding;
@@ -350,11 +353,18 @@ TEST(RegexPattern, MaxWidthBoundsEveryMatch) {
         {"(?i)s", E::Utf8, "\xC5\xBF", 2},
         {"(a)\\1", E::Utf8, "aa", 2},
         {"(?i)(k)\\1", E::Utf8, "k\xE2\x84\xAA", RegexMatchLimit},
-        {"a+", E::Koi8R, "aaaa", RegexMatchLimit},
+        {"a+", E::Koi8R, "aaaa", 1},
+        {"(panic|abort)[0-9]+", E::Utf8, "abort123", 6},
+        {"x[0-9]*y?", E::Koi8R, "x123y", 1},
+        {"ab[0-9]{2,}", E::Koi8R, "ab12345", 4},
+        {"[0-9]{4}-[0-9]{2} FATAL", E::Utf8, "2024-03 FATAL", 13},
+        {"(?i)[0-9]{2} ошибка", E::Koi8R, inEncoding(E::Koi8R, "12 ОШИБКА"), 9},
+        {"[0-9]+ FATAL", E::Utf8, "2024 FATAL", RegexMatchLimit},
         {"(abc)\\1", E::Utf8, "abcabc", RegexMatchLimit},
         {"\\X", E::Utf8, "e\xCC\x81\xCC\x81", RegexMatchLimit},
         {"\\C", E::Utf8, "\xD0\xB0", RegexMatchLimit},
-        {"[ab]{1,1000}", E::Koi8R, "abab", 1000},
+        {"[ab]{1,1000}", E::Koi8R, "abab", 1},
+        {"[ab]{3,1000}c", E::Koi8R, "ababc", 1001},
         {"(?x) a b c # a comment that is no match", E::Koi8R, "abc", 3},
     };
     for (const auto& row : rows) {

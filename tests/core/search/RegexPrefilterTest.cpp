@@ -319,5 +319,52 @@ TEST(RegexPrefilter, OnlyWhatItCannotApproximateGoesWithoutDatabase) {
     }
 }
 
+// The shorter forms the scan may take: the head leaves out what trailing repeats add beyond their
+// least count, the tail is the run of plain characters that ends every match. Each row's subject
+// holds matches, and the compiled pattern must still report an end within reach of each.
+TEST(RegexPrefilter, HeadLeavesOutTrailingRepeatsAndTailIsTheLiteralEnd) {
+    const struct {
+        const char* pattern;
+        bool caseless;
+        const char* head;
+        const char* tail;
+        std::string subject;
+    } rows[] = {
+        {"(panic|abort)[0-9]+", false, "(panic|abort)[\\x{30}-\\x{39}]", "", "abort12 panic3"},
+        {"a+", false, "a", "", "aaa"},
+        {"x[0-9]*y?", false, "x", "", "x12y x"},
+        {"ab[0-9]{2,}", false, "ab[\\x{30}-\\x{39}]{2}", "", "ab123"},
+        {"ab{3,5}?", false, "ab{3}", "", "abbbb"},
+        {"(?x) ab c + # c", false, "abc", "", "abccc"},
+        {"abc(?=d)+", false, "abc(?:)", "", "abcd"},
+        {"[0-9]{4} FATAL", false, "", "FATAL", "2024 FATAL"},
+        {".*FATAL", false, "", "FATAL", "x FATAL FATAL"},
+        {"ERROR[^\\n]*\\n[^\\n]*timeout", false, "", "timeout", "ERROR a\nb timeout"},
+        {"(?i)x(?-i)fatal", false, "", "fatal", "Xfatal"},
+        // Either case set by the expression: the tail would be scanned in one case only.
+        {"(?i)fatal", false, "", "", "FATAL fatal"},
+        {"fatal", true, "", "fatal", "FATAL fatal"},
+        // Too short, or no letter: such tails are common in text.
+        {"[0-9]+abc", false, "", "", "12abc"},
+        {"[a-z]2024", false, "", "", "x2024"},
+        // A "|" outside groups, an empty head, a tail that is not plain characters.
+        {"a|bcde+", false, "", "", "a bcdee"},
+        {"a*", false, "", "", "aa"},
+        {"\\QFATAL\\E", false, "", "", "FATAL"},
+        {"FATAL$", false, "", "", "FATAL"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.pattern);
+        const RegexTranslation translation =
+            translateRegex(typedText(row.pattern), E::Utf8, row.caseless);
+        EXPECT_EQ(translation.prefilterHead, row.head);
+        EXPECT_EQ(translation.prefilterTail, row.tail);
+        const CompiledRegex regex = compileRegex(typedText(row.pattern), E::Utf8, !row.caseless);
+        ASSERT_TRUE(regex.pattern) << regex.error;
+        EXPECT_FALSE(test::allMatches(regex.pattern->compiled().code, row.subject).empty());
+        expectSearchFigures(regex.pattern->compiled(), row.subject);
+    }
+}
+
 }  // namespace
 }  // namespace tarvel

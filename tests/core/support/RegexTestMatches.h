@@ -106,24 +106,29 @@ inline std::set<std::size_t> prefilterEnds(const hs_database_t* database, std::s
     return ends;
 }
 
-// What the streaming search relies on, for one subject: the prefilter reports the end of every
-// match; no match is longer than maxWidth; the context bytes before an offset decide as much as
-// the whole subject does about a match starting there.
+// What the streaming search relies on, for one subject: for every match the prefilter reports an
+// end after its start (at its start for an empty one) and at most maxWidth past it, so that the
+// window that end opens holds the start; without a prefilter no match is longer than maxWidth;
+// the context bytes before an offset decide as much as the whole subject does about a match
+// starting there.
 inline void expectSearchFigures(const RegexPattern::Compiled& compiled, std::string_view subject) {
     const std::vector<RegexMatch> matches = allMatches(compiled.code, subject);
     if (compiled.database != nullptr) {
         for (const std::size_t piece : {std::size_t{1}, std::size_t{5}, subject.size() + 1}) {
             const std::set<std::size_t> ends = prefilterEnds(compiled.database, subject, piece);
             for (const RegexMatch& match : matches) {
-                EXPECT_TRUE(ends.count(match.end))
-                    << "the prefilter misses the match " << match.start << ".." << match.end
-                    << " (pieces of " << piece << ")";
+                const auto reported = ends.lower_bound(std::min(match.end, match.start + 1));
+                EXPECT_TRUE(reported != ends.end() &&
+                            static_cast<std::int64_t>(*reported - match.start) <= compiled.maxWidth)
+                    << "the prefilter reports no end within reach of the match " << match.start
+                    << ".." << match.end << " (pieces of " << piece << ")";
             }
         }
-    }
-    for (const RegexMatch& match : matches) {
-        EXPECT_LE(static_cast<std::int64_t>(match.end - match.start), compiled.maxWidth)
-            << "match at " << match.start;
+    } else {
+        for (const RegexMatch& match : matches) {
+            EXPECT_LE(static_cast<std::int64_t>(match.end - match.start), compiled.maxWidth)
+                << "match at " << match.start;
+        }
     }
     for (std::size_t start = 0; start < subject.size(); ++start) {
         const std::size_t from = start > static_cast<std::size_t>(compiled.context)
