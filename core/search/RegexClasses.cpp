@@ -136,6 +136,7 @@ void RegexTranslator::characterClass() {
         confused(why);
     };
     bool takesZero = false;
+    bool takesLineFeed = false;
     bool quoting = false;
     bool first = true;
     while (true) {
@@ -183,6 +184,7 @@ void RegexTranslator::characterClass() {
                 return;
             }
             takesZero = takesZero || (*units)[0];
+            takesLineFeed = takesLineFeed || (*units)['\n'];
             addExact(item, memberStart, setEnd);
             // In UTF-8 the prefilter takes the set's ASCII exactly, and in a class that is not
             // negated every other character too: Vectorscan's Unicode tables are older.
@@ -206,6 +208,7 @@ void RegexTranslator::characterClass() {
                 prefilterBody += "\\x{20}\\x{0}";
             } else if (low->unit) {
                 takesZero = takesZero || *low->unit == 0;
+                takesLineFeed = takesLineFeed || *low->unit == '\n';
                 addExact(exactUnitBody(*low->unit), low->begin, low->end);
                 prefilterBody += prefilterUnitBody(*low->unit);
             }
@@ -238,6 +241,7 @@ void RegexTranslator::characterClass() {
             // A range of typed characters over the blank takes the zero byte too.
             const std::string zero = typedEnd && from <= 0x20 && to >= 0x20 ? unitText(0) : "";
             takesZero = takesZero || from == 0 || !zero.empty();
+            takesLineFeed = takesLineFeed || (from <= '\n' && to >= '\n');
             addExact(unitText(from), low->begin, low->end);
             addExact("-", dash, dash + 1);
             addExact(unitText(to) + zero, high->begin, high->end);
@@ -286,10 +290,12 @@ void RegexTranslator::characterClass() {
             bytes[0] = true;
         }
         takesZero = takesZero || bytes[0];
+        takesLineFeed = takesLineFeed || bytes['\n'];
         addExact(unitSetText(bytes), low->begin, high->end);
         prefilterBody += unitSetText(bytes);
     }
-    consume();
+    // A negated class takes a line feed unless it names one.
+    consume(negated != takesLineFeed ? 1 : 0);
     m_zero = m_zero || (negated ? !takesZero : takesZero);
     m_token = classStart;
     const std::string anyUnit = m_utf8 ? "[\\x{0}-\\x{10FFFF}]" : "[\\x{0}-\\x{FF}]";

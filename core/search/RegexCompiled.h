@@ -45,6 +45,10 @@ public:
     // once for each level lookbehinds nest, and one character more (for "", "^"), four bytes a
     // character in UTF-8. At least one byte (single-byte encodings) or four (UTF-8).
     std::int64_t context = 4;
+    // The most line feeds a match can consume, -1 when unbounded or unknown: every byte a match
+    // consumes before an end the prefilter reports lies after the line feed that many and one
+    // more before that end.
+    int lineFeedsAtMost = -1;
     // Whether a match, or a byte a lookaround inspects, may be a zero byte; when it cannot, holes
     // are skipped and no match spans one. Found from the syntax, on the safe side.
     bool mayMatchZeroByte = true;

@@ -275,22 +275,23 @@ void RegexTranslator::escape() {
             return;
         case 'N':
             // Any character but a line feed.
-            consume();
+            consume(0);
             m_zero = true;
             exact("\\N");
             prefilter("[^\\n]");
             m_at += 2;
             return;
         case 'R':
-            consume();
+            consume(1);
             exact("\\R");
             prefilter(m_utf8 ? "(?:\\r\\n|[\\n\\x{B}\\x{C}\\r\\x{85}\\x{2028}\\x{2029}])"
                              : "(?:\\r\\n|[\\n\\x{B}\\x{C}\\r\\x{85}])");
             m_at += 2;
             return;
         case 'X':
-            // A grapheme cluster; Vectorscan's is an older, narrower rule.
-            consume();
+            // A grapheme cluster, which holds at most one line feed ("\r\n"); Vectorscan's is an
+            // older, narrower rule.
+            consume(1);
             m_zero = true;
             exact("\\X");
             prefilter("(?:(?s:.)+)");
@@ -298,7 +299,7 @@ void RegexTranslator::escape() {
             return;
         case 'C':
             // One byte, even inside a UTF-8 character, which Vectorscan cannot take.
-            consume();
+            consume(1);
             m_zero = true;
             exact("\\C");
             if (m_utf8) {

@@ -26,6 +26,7 @@ void RegexTranslator::push(GroupKind kind, bool hidden, bool capture) {
         m_result.lookbehindNesting = std::max(m_result.lookbehindNesting, m_lookbehind);
     }
     m_groups.push_back(group);
+    m_lineFeeds.emplace_back();
 }
 
 void RegexTranslator::closeGroup() {
@@ -35,6 +36,12 @@ void RegexTranslator::closeGroup() {
     }
     const Group group = m_groups.back();
     m_groups.pop_back();
+    // A lookaround or a definition consumes nothing where it stands.
+    const LineFeeds inner = m_lineFeeds.back();
+    m_lineFeeds.pop_back();
+    const bool consumes = group.kind != GroupKind::Lookahead &&
+                          group.kind != GroupKind::Lookbehind && group.kind != GroupKind::Define;
+    takeLineFeeds(consumes ? std::max(inner.alternativesMost, inner.sequence) : 0);
     exact(")");
     if (group.kind == GroupKind::Conditional) {
         prefilter(group.alternation ? ")" : "|)");

@@ -101,14 +101,16 @@ std::int64_t widthLimit(unsigned most) {
     return most == UINT_MAX ? RegexMatchLimit : std::min<std::int64_t>(most, RegexMatchLimit);
 }
 
-// The tail stands for the whole expression only where its matches are this short: every end the
-// tail reports opens a window of that many offsets for PCRE2.
+// The tail stands for the whole expression only where its matches are this short, or span a known
+// number of lines: every end the tail reports opens a window of that many offsets (or lines) for
+// PCRE2.
 constexpr unsigned TailWindowLimit = 1024;
 
 // The prefilter's database and the longest match before an end it reports; no database when
 // Vectorscan refuses the expression (then every offset may end a match). Of the forms the
-// translation wrote, the tail is scanned where the whole expression's matches are short (a rare
-// literal at the end of a timestamp's pattern finds the few places at memory speed), else the
+// translation wrote, the tail is scanned where the whole expression's matches are short or span
+// few lines (a rare literal at the end of a timestamp's pattern finds the few places at memory
+// speed), else the
 // head (its trailing repeats cost Vectorscan an end at every repeated byte), else the whole.
 void compilePrefilter(const RegexTranslation& translation, bool utf8, bool caseless,
                       RegexPattern::Compiled& compiled) {
@@ -123,10 +125,11 @@ void compilePrefilter(const RegexTranslation& translation, bool utf8, bool casel
     }
     // The whole prefilter matches everything PCRE2 does, so its longest match is at least as
     // long.
-    if (!translation.prefilterTail.empty() && whole->most <= TailWindowLimit) {
+    const bool windowsShort = whole->most <= TailWindowLimit || translation.lineFeedsAtMost >= 0;
+    if (!translation.prefilterTail.empty() && windowsShort) {
         compiled.database = compileStream(translation.prefilterTail, flags);
         if (compiled.database != nullptr) {
-            compiled.maxWidth = whole->most;
+            compiled.maxWidth = widthLimit(whole->most);
             return;
         }
     }
@@ -180,6 +183,7 @@ CompiledRegex compileRegex(std::u32string_view text, TextEncoding encoding, bool
     compiled->code = code;
     compiled->utf8 = utf8;
     compiled->mayMatchZeroByte = translation.mayMatchZeroByte;
+    compiled->lineFeedsAtMost = translation.lineFeedsAtMost;
     // Each nested lookbehind may step back by the longest one; "\b" and "^" look at one character
     // more. PCRE2 counts characters, which UTF-8 writes in up to four bytes.
     std::uint32_t lookbehind = 0;

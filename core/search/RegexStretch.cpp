@@ -7,6 +7,7 @@
 #include "search/RegexSubject.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -63,6 +64,7 @@ public:
 
 private:
     bool decideWindow();
+    std::int64_t afterLineFeeds(std::int64_t end, std::int64_t first) const;
     bool endRun();
     bool tell(std::int64_t at);
     void report(std::int64_t reached);
@@ -170,8 +172,35 @@ std::int64_t RegexStretch::run() {
     return 0;
 }
 
+// The first offset from `first` on where a match may start that has consumed no byte at or after
+// `end`: past the line feed lineFeedsAtMost + 1 back from `end`, where the passes still hold it.
+std::int64_t RegexStretch::afterLineFeeds(std::int64_t end, std::int64_t first) const {
+    const int most = m_compiled.lineFeedsAtMost;
+    const std::int64_t held = m_passes.from();
+    // Without a prefilter a candidate is a pass's end, which stands for every end before it.
+    if (most < 0 || !m_stream || end > m_passes.end()) {
+        return first;
+    }
+    const std::int64_t stop = std::max(first, held);
+    int seen = 0;
+    for (std::int64_t at = end; at > stop;) {
+        const void* found =
+            memrchr(m_passes.bytes() + (stop - held), '\n', static_cast<std::size_t>(at - stop));
+        if (found == nullptr) {
+            break;
+        }
+        const std::int64_t lineFeed = held + (static_cast<const char*>(found) - m_passes.bytes());
+        if (++seen > most) {
+            return lineFeed + 1;
+        }
+        at = lineFeed;
+    }
+    return first;
+}
+
 bool RegexStretch::candidateEnd(std::int64_t end) {
-    const std::int64_t first = std::max(m_checkedUpTo, end - m_compiled.maxWidth);
+    const std::int64_t first =
+        afterLineFeeds(end, std::max(m_checkedUpTo, end - m_compiled.maxWidth));
     const std::int64_t last = std::min(end, m_end) - 1;
     if (first > last) {
         return true;

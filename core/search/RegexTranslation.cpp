@@ -55,10 +55,34 @@ void RegexTranslator::refusePrefilter(const char* why) {
     }
 }
 
-void RegexTranslator::consume() {
+void RegexTranslator::consume(int lineFeeds) {
     if (m_lookaround == 0) {
         m_consumes = true;
     }
+    takeLineFeeds(lineFeeds);
+}
+
+void RegexTranslator::takeLineFeeds(int count) {
+    LineFeeds& feeds = m_lineFeeds.back();
+    feeds.sequence = std::min(feeds.sequence + count, ManyLineFeeds);
+    feeds.last = count;
+}
+
+// The last item taken up to `most` times in all.
+void RegexTranslator::repeatLast(int most) {
+    LineFeeds& feeds = m_lineFeeds.back();
+    const long long repeated =
+        std::min<long long>(static_cast<long long>(feeds.last) * most, ManyLineFeeds);
+    feeds.sequence = static_cast<int>(
+        std::min<long long>(feeds.sequence - feeds.last + repeated, ManyLineFeeds));
+    feeds.last = static_cast<int>(repeated);
+}
+
+void RegexTranslator::nextAlternative() {
+    LineFeeds& feeds = m_lineFeeds.back();
+    feeds.alternativesMost = std::max(feeds.alternativesMost, feeds.sequence);
+    feeds.sequence = 0;
+    feeds.last = 0;
 }
 
 // Syntax the translator does not follow: the rest goes to PCRE2 as typed (which most likely
@@ -103,6 +127,7 @@ RegexTranslation RegexTranslator::run() {
                 } else {
                     m_groups.back().alternation = true;
                 }
+                nextAlternative();
                 exact("|");
                 prefilter("|");
                 ++m_at;
@@ -117,6 +142,10 @@ RegexTranslation RegexTranslator::run() {
             case '*':
             case '+':
             case '?':
+                // "?" repeats nothing more; after a quantifier it makes it lazy.
+                if (c != '?') {
+                    repeatLast(ManyLineFeeds);
+                }
                 exact(std::string(1, static_cast<char>(c)));
                 prefilter(std::string(1, static_cast<char>(c)));
                 ++m_at;
@@ -141,6 +170,10 @@ RegexTranslation RegexTranslator::run() {
     m_result.nowhere = m_mandatoryUncodable && !m_topLevelAlternation && !m_accepts && !m_confused;
     m_result.onlyEmpty = !m_consumes;
     m_result.mayMatchZeroByte = m_zero;
+    const LineFeeds& feeds = m_lineFeeds.front();
+    const int lineFeeds = std::max(feeds.alternativesMost, feeds.sequence);
+    m_result.lineFeedsAtMost =
+        m_confused || m_lineFeeds.size() != 1 || lineFeeds >= ManyLineFeeds ? -1 : lineFeeds;
     if (!m_result.prefilterRefusal.empty()) {
         m_result.prefilter.clear();
     } else if (!m_topLevelAlternation) {
@@ -212,7 +245,8 @@ void RegexTranslator::writeHeadAndTail() {
         }
         keep = item->start;
     }
-    if (keep < whole.size() && keep > 0) {
+    // A head that is the whole expression again ("x{2}") is no shorter form.
+    if (keep < whole.size() && keep > 0 && whole.substr(0, keep) + repeat != whole) {
         m_result.prefilterHead = whole.substr(0, keep) + repeat;
     }
     // The tail: the plain characters that end the expression, unless an option letter has
@@ -328,7 +362,7 @@ void RegexTranslator::literal(char32_t code) {
 
 // A typed blank matches a blank or a zero byte: the view shows zero bytes as blanks.
 void RegexTranslator::blank() {
-    consume();
+    consume(0);
     m_zero = true;
     exact("[\\x{20}\\x{0}]");
     prefilter("[\\x{20}\\x{0}]");
@@ -356,7 +390,7 @@ bool RegexTranslator::mayBeOptional(std::size_t after) const {
 }
 
 void RegexTranslator::unitAtom(char32_t unit) {
-    consume();
+    consume(unit == '\n' ? 1 : 0);
     ++m_units;
     if (unit == 0) {
         m_zero = true;
@@ -375,14 +409,15 @@ void RegexTranslator::unitAtom(char32_t unit) {
 
 // "\d", "\w", "\s", "\h", "\v", their negations, "\p{..}" and "\P{..}" outside a class.
 void RegexTranslator::setAtom(std::size_t begin, std::size_t end) {
-    consume();
     const std::string item = asciiText(begin, end);
     exactVerbatim(begin, end);
     const std::optional<UnitSet> units = unitsTakenBy(item, m_utf8, m_options.caseless, m_tables);
     if (!units) {
+        consume();
         refusePrefilter("a class member PCRE2 does not know");
         return;
     }
+    consume((*units)['\n'] ? 1 : 0);
     m_zero = m_zero || (*units)[0];
     // In UTF-8 the prefilter takes the set's ASCII exactly and every other character: Vectorscan's
     // Unicode properties are older than PCRE2's.
@@ -415,7 +450,7 @@ std::size_t RegexTranslator::propertyEnd(std::size_t at) const {
 }
 
 void RegexTranslator::dot() {
-    consume();
+    consume(m_options.dotall ? 1 : 0);
     m_zero = true;
     exact(".");
     prefilter(m_options.dotall ? "(?s:.)" : "[^\\n]");
@@ -455,6 +490,12 @@ void RegexTranslator::brace() {
     for (std::size_t k = m_at; k <= i; ++k) {
         text += static_cast<char>(m_typed[k]);
     }
+    // The most repeats: the number after the comma, or the only one; none after a bare comma.
+    const std::size_t comma = text.find(',');
+    const std::string most = comma == std::string::npos
+                                 ? text.substr(1, text.size() - 2)
+                                 : text.substr(comma + 1, text.size() - comma - 2);
+    repeatLast(most.empty() || most.size() > 6 ? ManyLineFeeds : std::stoi(most));
     prefilter(text);
     m_at = i + 1;
 }

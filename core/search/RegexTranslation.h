@@ -56,6 +56,9 @@ struct RegexTranslation {
     bool mayMatchZeroByte = true;
     // How deep lookbehinds nest inside each other: 0 without any.
     int lookbehindNesting = 0;
+    // The most line feeds a match can consume, -1 when that is unbounded or unknown: a match that
+    // ends at a place then starts after the line feed that many and one more before it.
+    int lineFeedsAtMost = -1;
 };
 
 // Translates `typed` for a search of bytes in `encoding`, in either case when `caseless`.

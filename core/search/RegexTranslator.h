@@ -136,7 +136,8 @@ private:
     void exactVerbatim(std::size_t begin, std::size_t end);
     void prefilter(std::string_view text);
     void refusePrefilter(const char* why);
-    void consume();
+    // An item that consumes characters, at most `lineFeeds` of them line feeds.
+    void consume(int lineFeeds = ManyLineFeeds);
     void confused(const char* why);
 
     // Outside classes.
@@ -192,6 +193,19 @@ private:
     bool unitIsValid(char32_t value) const { return m_utf8 ? isScalarValue(value) : value <= 0xFF; }
     bool mayBeOptional(std::size_t after) const;
 
+    // The most line feeds the items so far consume, in each open group and, first, outside
+    // them: the most of the alternatives already ended, that of the one going on, and that of its
+    // last item (which a quantifier repeats).
+    struct LineFeeds {
+        int alternativesMost = 0;
+        int sequence = 0;
+        int last = 0;
+    };
+    static constexpr int ManyLineFeeds = 1 << 20;
+    void takeLineFeeds(int count);
+    void repeatLast(int most);
+    void nextAlternative();
+
     // The expression's items outside groups, as the prefilter writes them, for its head and tail.
     struct TopItem {
         std::size_t start = 0;
@@ -236,6 +250,7 @@ private:
     std::vector<TopItem> m_top;
     // Characters written by unitAtom so far.
     int m_units = 0;
+    std::vector<LineFeeds> m_lineFeeds = std::vector<LineFeeds>(1);
     // Whether the field asked for either case: the prefilter's database is compiled so, and an
     // option letter that changes it holds only in the text that follows it.
     bool m_caselessAtStart = false;

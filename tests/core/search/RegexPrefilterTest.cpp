@@ -366,5 +366,41 @@ TEST(RegexPrefilter, HeadLeavesOutTrailingRepeatsAndTailIsTheLiteralEnd) {
     }
 }
 
+// The most line feeds a match can consume bound each window to the lines before the end the
+// scan reports; anything that may repeat a line feed without bound, or copy one, has no bound.
+TEST(RegexPrefilter, CountsTheLineFeedsAMatchCanConsume) {
+    const struct {
+        const char* pattern;
+        int lineFeeds;
+    } rows[] = {
+        {"ERROR[^\\n]*\\n[^\\n]*timeout", 1},
+        {"a.b", 0},
+        {"(?s)a.b", 1},
+        {"a\\sb", 1},
+        {"a\\Sb", 0},
+        {"[^x]", 1},
+        {"[^\\n]+", 0},
+        {"[\\x00-\\x7f]", 1},
+        {"[[:space:]]", 1},
+        {"[\\n]{2,3}", 3},
+        {"(a|\\n\\n)", 2},
+        {"(\\n|\\n\\n){2}", 4},
+        {"a|\\n", 1},
+        {"a(?=\\n\\n)", 0},
+        {"\\R\\R", 2},
+        {"\\X", 1},
+        {"\\N+", 0},
+        {"(a|\\n)+", -1},
+        {"\\n*", -1},
+        {"(a)\\1", -1},
+        {"(a|b)(?1)", -1},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(translateRegex(typedText(row.pattern), E::Utf8, false).lineFeedsAtMost,
+                  row.lineFeeds)
+            << row.pattern;
+    }
+}
+
 }  // namespace
 }  // namespace tarvel

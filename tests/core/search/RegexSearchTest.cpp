@@ -181,6 +181,18 @@ TEST(RegexSearchTest, MatchesAcrossPassesLinesAndHoleEdgesAreFoundAsInOnePiece) 
     } rows[] = {
         {"two lines", log, {}, timeout, timeout, false},
         {"a line's end and start", log, {}, "R\\n^t", "R\\n^t", true},
+        {"two lines by a class that takes line feeds",
+         log,
+         {},
+         "R[^!]{1,120}timeout",
+         "R[^!]{1,120}timeout",
+         false},
+        {"two lines by a dot that takes line feeds",
+         log,
+         {},
+         "(?s)ERROR.{1,120}timeout",
+         "ERROR[\\s\\S]{1,120}timeout",
+         false},
         {"line ends", log, {}, "x$", "x$", true},
         {"at hole edges", sparse, holes, "ab|cd|c$|^c", "ab|cd|c$|^c", true},
         {"zero bytes", sparse, holes, "\\x00{3}", "\\x00{3}", false},
@@ -402,15 +414,16 @@ TEST(RegexSearchTest, StopsWhenAskedFindsNothingPastAFailedReadAndGivesUpOnExplo
     EXPECT_EQ(findLastMatch(source, 200'000, *pattern, buffer.data(), 4096), -1);
     EXPECT_EQ(countMatches(source, 0, *pattern, buffer.data(), 4096, count), -1);
 
-    // Nested repeats over a long run of "a" that fails at its end, then a line PCRE2 must reach.
-    const std::string run = std::string(5000, 'a') + "b\n" + std::string(3, 'a') + "\n";
+    // Nested repeats over a long run of "a" that fails at its end, on the line of the match that
+    // PCRE2 must decide.
+    const std::string run = std::string(5000, 'a') + "b" + std::string(3, 'a') + "\n";
     LaidOutSource runs(run);
     const std::shared_ptr<const RegexPattern> exploding = compiledUtf8("(a+)+$");
     EXPECT_EQ(findFirstMatch(runs, 0, *exploding, buffer.data(), 4096), RegexGaveUp);
     EXPECT_EQ(findLastMatch(runs, std::ssize(run), *exploding, buffer.data(), 4096), RegexGaveUp);
     EXPECT_EQ(countMatches(runs, 0, *exploding, buffer.data(), 4096, count), RegexGaveUp);
     const std::shared_ptr<const RegexPattern> plain = compiledUtf8("a+$");
-    EXPECT_EQ(findFirstMatch(runs, 0, *plain, buffer.data(), 4096), 5002);
+    EXPECT_EQ(findFirstMatch(runs, 0, *plain, buffer.data(), 4096), 5001);
     EXPECT_EQ(countMatches(runs, 0, *plain, buffer.data(), 4096, count), 0);
     EXPECT_EQ(count.total, 3);
 }
