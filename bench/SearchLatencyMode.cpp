@@ -1,10 +1,11 @@
-// tarvel-bench search-latency FILE TEXT [DELAY_MS [STEP]]: the window's own search, offscreen,
-// while a timer that asks to fire every millisecond and repaint the view measures how long the
-// window's event loop waits between two of its turns. DELAY_MS is how long the search runs before
-// its progress window shows (500 in the program); a shorter one lets the search of a file in the
-// page cache reach that window too. STEP is the search that runs: "button" (the default) and "next"
-// look forward from offset 0, "previous" back from the end of the file, and "count" counts in the
-// whole file. Prints the longest wait in milliseconds.
+// tarvel-bench search-latency FILE TEXT [DELAY_MS [STEP [MODE]]]: the window's own search,
+// offscreen, while a timer that asks to fire every millisecond and repaint the view measures how
+// long the window's event loop waits between two of its turns. DELAY_MS is how long the search runs
+// before its progress window shows (500 in the program); a shorter one lets the search of a file in
+// the page cache reach that window too. STEP is the search that runs: "button" (the default) and
+// "next" look forward from offset 0, "previous" back from the end of the file, and "count" counts
+// in the whole file. MODE "Regex" reads TEXT as a regular expression (the text search without it).
+// Prints the longest wait in milliseconds.
 #include "BenchForm.h"
 #include "OffscreenApp.h"
 #include "PaintCounter.h"
@@ -35,6 +36,11 @@ int runSearchLatencyMode(const std::vector<std::string>& args) {
     const std::string step = args.size() > 3 ? args[3] : "button";
     TForm1 form(hooks);
     showBenchForm(form);
+    if (args.size() > 4 && args[4] == "Regex") {
+        SearchOptions options = form.engine().searchOptions();
+        options.mode = SearchMode::Regex;
+        form.engine().setSearchOptions(options);
+    }
     openRegion(form.engine(), file, 0, 1000);
     if (step == "previous") {
         // The last offset the field takes: the search then goes through the whole file.

@@ -244,6 +244,15 @@ for step in next previous count; do
     row "window's longest wait, $step" "$(ms "$wait_ms")" "" "" "< 100 ms" \
         "$(awk -v w="$wait_ms" 'BEGIN { print (w < 100) ? "ok" : "MISSED" }')"
 done
+# The same steps with regular expressions that are no plain text (which would run as the text
+# search): the needle or a line nowhere, then expressions found nowhere.
+for step in next previous count; do
+    expression='found-nowhere[0-9]+'
+    [[ $step == next ]] && expression="$needle|found-nowhere[0-9]"
+    wait_ms=$(result_of "$bench" search-latency "$search_file" "$expression" 100 "$step" Regex)
+    row "window's longest wait, regex $step" "$(ms "$wait_ms")" "" "" "< 100 ms" \
+        "$(awk -v w="$wait_ms" 'BEGIN { print (w < 100) ? "ok" : "MISSED" }')"
+done
 read -r t p < <(compare_medians "$bench" save "$save_file" "$save_offset" "$save_size" \
     "$work/tarvel.out" -- \
     dd if="$save_file" of="$work/dd.out" bs=1M iflag=skip_bytes,count_bytes \
