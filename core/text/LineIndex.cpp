@@ -21,7 +21,9 @@ std::size_t bitCount(std::uint64_t x) {
 
 }  // namespace
 
-void LineIndex::noteControl(std::size_t pos, std::size_t continuations) {
+// Inlined into the pass, which calls it at every line break.
+[[gnu::always_inline]] inline void LineIndex::noteControl(std::size_t pos,
+                                                          std::size_t continuations) {
     const char c = m_text[pos];
     Chunk* chunk = &m_chunks.back();
     if (c == '\t') {
@@ -114,6 +116,13 @@ void LineIndex::finish(std::string_view text) {
         if (bad != 0) {
             markNotNarrow(at, bad);
         }
+    }
+    if (!m_countLeads) {
+        // No continuation bytes are counted: a line's break is all it costs.
+        for (std::uint64_t mask = bits.controls; mask != 0; mask &= mask - 1) {
+            noteControl(at + static_cast<unsigned>(std::countr_zero(mask)), 0);
+        }
+        return;
     }
     for (std::uint64_t mask = bits.controls; mask != 0; mask &= mask - 1) {
         const auto byte = static_cast<unsigned>(std::countr_zero(mask));
