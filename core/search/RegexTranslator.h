@@ -2,7 +2,8 @@
 
 // The translator behind translateRegex (RegexTranslation.h), shared by the files that write its
 // parts: RegexTranslation.cpp (the walk and single characters), RegexEscapes.cpp,
-// RegexGroups.cpp and RegexClasses.cpp.
+// RegexGroups.cpp, RegexClasses.cpp and RegexScanForms.cpp (the prefilter's head and tail, the
+// line feeds a match can consume).
 #include "search/RegexCaseTables.h"
 #include "search/RegexTranslation.h"
 #include "text/TextDecoder.h"
