@@ -19,6 +19,9 @@ constexpr std::int64_t NoEnd = std::numeric_limits<std::int64_t>::max();
 // Candidates close together are decided by one call of PCRE2 over the offsets they leave, up to
 // this many of them: fewer calls where candidates are dense, a subject of bounded length.
 constexpr std::int64_t WindowLimit = 1024 * 1024;
+// A window further than this from the one open is decided by a call of its own: PCRE2 would
+// spend more on the offsets between them (every one a start it tries) than a call costs.
+constexpr std::int64_t WindowGap = 128;
 // Starts told between two looks at the signals, for expressions that start a match everywhere.
 constexpr std::int64_t StartsPerSignalLook = 4096;
 
@@ -211,7 +214,7 @@ bool RegexStretch::candidateEnd(std::int64_t end) {
         m_windowLast = last;
         return true;
     }
-    if (last - m_windowFirst > WindowLimit) {
+    if (last - m_windowFirst > WindowLimit || first > m_windowLast + WindowGap) {
         return decideWindow() && candidateEnd(end);
     }
     m_windowFirst = std::min(m_windowFirst, first);
