@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -26,6 +27,13 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
+    }
+
+    // QTemporaryDir cannot remove a name that is no text, so those go first, by their bytes.
+    void TearDown() override {
+        for (const std::string& name : m_namesInBytes) {
+            ::unlink(name.c_str());
+        }
     }
 
     TForm1Hooks recordingHooks() {
@@ -53,6 +61,7 @@ protected:
         EXPECT_GE(fd, 0);
         EXPECT_EQ(::write(fd, "hello", 5), 5);
         ::close(fd);
+        m_namesInBytes.push_back(name);
         return name;
     }
 
@@ -76,6 +85,7 @@ protected:
 
     QStringList messages;
     QTemporaryDir m_dir;
+    std::vector<std::string> m_namesInBytes;
 };
 
 }  // namespace tarvel::test
