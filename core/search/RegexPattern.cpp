@@ -106,12 +106,12 @@ std::int64_t widthLimit(unsigned most) {
 // PCRE2.
 constexpr unsigned TailWindowLimit = 1024;
 
-// The prefilter's database and the longest match before an end it reports; no database when
-// Vectorscan refuses the expression (then every offset may end a match). Of the forms the
+// The prefilter's database and how far before an end it reports a match may start; no database
+// when Vectorscan refuses the expression (then every offset may end a match). Of the forms the
 // translation wrote, the tail is scanned where the whole expression's matches are short or span
 // few lines (a rare literal at the end of a timestamp's pattern finds the few places at memory
-// speed), else the
-// head (its trailing repeats cost Vectorscan an end at every repeated byte), else the whole.
+// speed), else the head (its trailing repeats cost Vectorscan an end at every repeated byte), else
+// the whole.
 void compilePrefilter(const RegexTranslation& translation, bool utf8, bool caseless,
                       RegexPattern::Compiled& compiled) {
     compiled.maxWidth = RegexMatchLimit;
@@ -124,7 +124,7 @@ void compilePrefilter(const RegexTranslation& translation, bool utf8, bool casel
         return;
     }
     // The whole prefilter matches everything PCRE2 does, so its longest match is at least as
-    // long.
+    // long as PCRE2's; a match ends where its tail does.
     const bool windowsShort = whole->most <= TailWindowLimit || translation.lineFeedsAtMost >= 0;
     if (!translation.prefilterTail.empty() && windowsShort) {
         compiled.database = compileStream(translation.prefilterTail, flags);
