@@ -26,9 +26,7 @@ class CaretReadoutWindow : public test::WindowFixture {
 protected:
     void SetUp() override {
         WindowFixture::SetUp();
-        w = makeWindow();
-        w->show();
-        QApplication::setActiveWindow(w.get());
+        w = makeActiveWindow();
     }
 
     // Types the file's name into the file-name field, then the region's size and offset into

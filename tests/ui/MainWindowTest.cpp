@@ -131,9 +131,7 @@ TEST_F(MainWindow, OnlyTheSearchAndSaveControlsHaveHints) {
 }
 
 TEST_F(MainWindow, TabVisitsTheControlsInTheirOrderBothWays) {
-    const auto w = makeWindow();
-    w->show();
-    QApplication::setActiveWindow(w.get());
+    const auto w = makeActiveWindow();
     const QList<QWidget*> order = {w->FileName,     w->Memo1,      w->OffsetEdit,
                                    w->SizeEdit,     w->SaveBtn,    w->ExitBtn,
                                    w->FileSizeEdit, w->SearchEdit, w->SearchBtn};
@@ -159,9 +157,7 @@ TEST_F(MainWindow, TabVisitsTheControlsInTheirOrderBothWays) {
 // What a screen reader says as Tab walks the window: each field by the label beside it, each
 // button by its text, and the browse button, which shows only an icon, by what it does.
 TEST_F(MainWindow, ScreenReadersAnnounceEveryControlTheFocusReaches) {
-    const auto w = makeWindow();
-    w->show();
-    QApplication::setActiveWindow(w.get());
+    const auto w = makeActiveWindow();
     const auto spokenName = [](QObject* object) {
         QAccessibleInterface* const accessible = QAccessible::queryAccessibleInterface(object);
         return accessible != nullptr ? accessible->text(QAccessible::Name) : QString();
@@ -186,9 +182,7 @@ TEST_F(MainWindow, ScreenReadersAnnounceEveryControlTheFocusReaches) {
 TEST_F(MainWindow, FieldsSelectTheirTextWhenTheFocusArrivesOtherThanByAClick) {
     const QString path = writeFile(QStringLiteral("a.bin"), letters(5000));
     writeSettings("FileName_FileName=" + QFile::encodeName(path) + "\n");
-    const auto w = makeWindow();
-    w->show();
-    QApplication::setActiveWindow(w.get());
+    const auto w = makeActiveWindow();
     QLineEdit* const name = w->FileName->lineEdit();
     ASSERT_TRUE(name->hasFocus()) << "the first activation focuses the first control";
     EXPECT_EQ(name->selectedText(), path);

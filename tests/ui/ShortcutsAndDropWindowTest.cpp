@@ -37,9 +37,7 @@ class ShortcutsAndDrop : public test::WindowFixture {
 protected:
     void SetUp() override {
         WindowFixture::SetUp();
-        w = makeWindow();
-        w->show();
-        QApplication::setActiveWindow(w.get());
+        w = makeActiveWindow();
     }
 
     void open(const QString& path) {

@@ -2,6 +2,7 @@
 
 #include "TForm1.h"
 
+#include <QApplication>
 #include <QByteArray>
 #include <QFile>
 #include <QSettings>
@@ -43,6 +44,15 @@ protected:
     }
 
     std::unique_ptr<TForm1> makeWindow() { return std::make_unique<TForm1>(recordingHooks()); }
+
+    // A window shown and made the active one, as a user's click would; offscreen no window
+    // manager does that.
+    std::unique_ptr<TForm1> makeActiveWindow() {
+        std::unique_ptr<TForm1> w = makeWindow();
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        return w;
+    }
 
     // A file in the temporary folder holding `bytes`.
     QString writeFile(const QString& name, const QByteArray& bytes) {

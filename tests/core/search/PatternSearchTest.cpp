@@ -2,6 +2,7 @@
 // position checked with the pattern's own rule. Patterns of every mode in passes of every length,
 // occurrences at the edges of passes, holes, the two stretches of a long search and the chunks of
 // the backward one; progress, cancel and failed reads.
+#include "SearchSplitEdges.h"
 #include "SearchTestPatterns.h"
 #include "search/ForwardSearch.h"
 #include "search/PatternSearch.h"
@@ -250,23 +251,6 @@ TEST(PatternSearchTest, HolesAreSkippedUnlessThePatternMayLieInZeros) {
     }
 }
 
-// Where the ordinary search splits a source in two: a page near the middle of [start, end).
-std::int64_t middleOf(std::int64_t start, std::int64_t end) {
-    return (start + (end - start) / 2) / SearchPageSize * SearchPageSize;
-}
-
-// The starts of the backward search's chunks from `before`: each twice as long as the one after
-// it, from a pass up to SearchBackChunkLimit, beginning on a page.
-std::vector<std::int64_t> chunkStarts(std::int64_t before) {
-    std::vector<std::int64_t> edges;
-    for (std::int64_t end = before, chunk = SearchPassSize; end > 0;
-         chunk = std::min(2 * chunk, SearchBackChunkLimit)) {
-        end = std::max<std::int64_t>(0, (end - chunk) / SearchPageSize * SearchPageSize);
-        edges.push_back(end);
-    }
-    return edges;
-}
-
 // A source long enough for each search to go in two stretches at once: the forward search and
 // the count split it near its middle, the backward search splits its chunks of at least
 // SearchSplitSize. Occurrences across each split and each chunk's edge are met as in one look at
@@ -277,16 +261,8 @@ TEST(PatternSearchTest, SearchesInTwoStretchesAndBackwardChunksFindWhatOneLookFi
     std::string bytes(static_cast<std::size_t>(2 * SearchSplitSize + 5 * SearchPageSize + 123),
                       '.');
     const auto n = std::ssize(bytes);
-    const std::vector<std::int64_t> chunks = chunkStarts(n);
-    // The first chunk long enough to be split, and where it is split.
-    std::int64_t splitChunkEnd = n;
-    std::size_t c = 0;
-    while (splitChunkEnd - chunks[c] < SearchSplitSize) {
-        splitChunkEnd = chunks[c++];
-    }
-    ASSERT_GT(chunks[c], 0) << "the source is too short for a split chunk";
-    const std::int64_t edges[] = {middleOf(0, n), chunks[0], chunks[1], chunks[c],
-                                  middleOf(chunks[c], splitChunkEnd)};
+    const std::vector<std::int64_t> edges = test::splitAndChunkEdges(n);
+    ASSERT_EQ(edges.size(), 5u) << "the source is too short for a split chunk";
     std::vector<char> buffer(static_cast<std::size_t>(10'000'000));
     std::mt19937 random(20261220);
     // The naive starts near `at`, where the only bytes other than filler lie.

@@ -5,6 +5,7 @@
 // RegexMatchLimit; progress, cancel, failed reads and an expression PCRE2 gives up on.
 #include "RegexReference.h"
 #include "RegexTestMatches.h"
+#include "SearchSplitEdges.h"
 #include "SearchTestPatterns.h"
 #include "search/ForwardSearch.h"
 #include "search/PatternSearch.h"
@@ -237,22 +238,6 @@ TEST(RegexSearchTest, MatchesAcrossPassesLinesAndHoleEdgesAreFoundAsInOnePiece) 
     }
 }
 
-// Where a search splits [start, end) in two, and where the backward search's chunks begin, as
-// the other modes' searches do.
-std::int64_t middleOf(std::int64_t start, std::int64_t end) {
-    return (start + (end - start) / 2) / SearchPageSize * SearchPageSize;
-}
-
-std::vector<std::int64_t> chunkStarts(std::int64_t before) {
-    std::vector<std::int64_t> edges;
-    for (std::int64_t end = before, chunk = SearchPassSize; end > 0;
-         chunk = std::min(2 * chunk, SearchBackChunkLimit)) {
-        end = std::max<std::int64_t>(0, (end - chunk) / SearchPageSize * SearchPageSize);
-        edges.push_back(end);
-    }
-    return edges;
-}
-
 // A source long enough for each search to go in two stretches at once. Matches across each
 // split and each chunk's edge are found as in one look at the whole file, a match of the
 // earlier stretch wins the forward search and one of the later the backward search, the halves
@@ -261,15 +246,8 @@ TEST(RegexSearchTest, SearchesInTwoStretchesAndBackwardChunksFindWhatOneLookFind
     std::string bytes(static_cast<std::size_t>(2 * SearchSplitSize + 5 * SearchPageSize + 123),
                       'x');
     const auto n = std::ssize(bytes);
-    const std::vector<std::int64_t> chunks = chunkStarts(n);
-    std::int64_t splitChunkEnd = n;
-    std::size_t c = 0;
-    while (splitChunkEnd - chunks[c] < SearchSplitSize) {
-        splitChunkEnd = chunks[c++];
-    }
-    ASSERT_GT(chunks[c], 0) << "the source is too short for a split chunk";
-    const std::int64_t edges[] = {middleOf(0, n), chunks[0], chunks[1], chunks[c],
-                                  middleOf(chunks[c], splitChunkEnd)};
+    const std::vector<std::int64_t> edges = test::splitAndChunkEdges(n);
+    ASSERT_EQ(edges.size(), 5u) << "the source is too short for a split chunk";
     std::vector<char> buffer(static_cast<std::size_t>(10'000'000));
     const struct {
         std::string ours;
