@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace tarvel::regex {
 
@@ -40,7 +41,7 @@ void RegexTranslator::noteTopItem(char32_t c, std::size_t before, int unitsBefor
     if (quantifier) {
         if (!m_top.empty() && !m_top.back().quantified) {
             m_top.back().quantified = true;
-            m_top.back().end = before;
+            m_top.back().quantifierStart = before;
         }
         return;
     }
@@ -73,31 +74,28 @@ std::size_t leastRepeats(std::string_view quantifier) {
 
 void RegexTranslator::writeHeadAndTail() {
     const std::string& whole = m_result.prefilter;
-    for (std::size_t i = 0; i < m_top.size(); ++i) {
-        m_top[i].next = i + 1 < m_top.size() ? m_top[i + 1].start : whole.size();
-        if (!m_top[i].quantified) {
-            m_top[i].end = m_top[i].next;
-        }
-    }
     // The head: trailing items that may be left out go; the last that must stay is kept its
     // least number of times.
     std::size_t keep = whole.size();
     std::string repeat;
-    for (auto item = m_top.rbegin(); item != m_top.rend() && item->quantified; ++item) {
+    for (std::size_t i = m_top.size(); i-- > 0 && m_top[i].quantified;) {
+        const std::size_t next = i + 1 < m_top.size() ? m_top[i + 1].start : whole.size();
+        const std::size_t quantifier = m_top[i].quantifierStart;
         const std::size_t least =
-            leastRepeats(std::string_view(whole).substr(item->end, item->next - item->end));
+            leastRepeats(std::string_view(whole).substr(quantifier, next - quantifier));
         if (least > 0) {
-            keep = item->end;
+            keep = quantifier;
             if (least > 1) {
                 repeat.append("{").append(std::to_string(least)).append("}");
             }
             break;
         }
-        keep = item->start;
+        keep = m_top[i].start;
     }
     // A head that is the whole expression again ("x{2}") is no shorter form.
-    if (keep < whole.size() && keep > 0 && whole.substr(0, keep) + repeat != whole) {
-        m_result.prefilterHead = whole.substr(0, keep) + repeat;
+    std::string head = whole.substr(0, keep) + repeat;
+    if (keep > 0 && head != whole) {
+        m_result.prefilterHead = std::move(head);
     }
     // The tail: the plain characters that end the expression, unless an option letter has
     // changed their case from the database's.

@@ -210,9 +210,8 @@ private:
     // The expression's items outside groups, as the prefilter writes them, for its head and tail.
     struct TopItem {
         std::size_t start = 0;
-        // Where its quantifier starts (its end when it has none), and where the next item starts.
-        std::size_t end = 0;
-        std::size_t next = 0;
+        // Where its quantifier starts, when it has one; the item runs to the next one's start.
+        std::size_t quantifierStart = 0;
         bool quantified = false;
         // One character typed as itself or as an escape.
         bool character = false;
