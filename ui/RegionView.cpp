@@ -219,11 +219,9 @@ int RegionView::widthInCells() const {
 }
 
 void RegionView::updateLayout() {
-    if (showsHex()) {
-        updateHexLayout();
-    }
     const auto columns = static_cast<std::uint32_t>(widthInCells());
     if (showsHex()) {
+        updateHexLayout();
         m_layout.setColumns(columns);
         updateScrollBars();
     } else if (columns != m_layout.columns()) {
