@@ -4,6 +4,7 @@
 #include "engine/RegionState.h"
 #include "files/FileIo.h"
 #include "search/ForwardSearch.h"
+#include "text/LineIndex.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,6 +28,25 @@ void BM_BufferToText(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * WorkBufferSize);
 }
 BENCHMARK(BM_BufferToText)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The view's line index of a full region of text lines (about 61 bytes each), in a single-byte
+// encoding (argument 0) and in UTF-8 (argument 1), built in the pieces a refresh reads.
+void BM_LineIndex(benchmark::State& state) {
+    const std::string text = textLikeBytes(WorkBufferSize, 3);
+    const bool utf8 = state.range(0) != 0;
+    constexpr std::size_t piece = 256 * 1024;
+    LineIndex index;
+    for (auto _ : state) {
+        index.begin(utf8);
+        for (std::size_t end = piece; end < text.size(); end += piece) {
+            index.extend(std::string_view(text).substr(0, end));
+        }
+        index.finish(text);
+        benchmark::DoNotOptimize(index.lineCount());
+    }
+    state.SetBytesProcessed(state.iterations() * WorkBufferSize);
+}
+BENCHMARK(BM_LineIndex)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A search from offset 0 through the work buffer, whose only hit is the file's last bytes.
 void BM_FindForward(benchmark::State& state) {

@@ -13,6 +13,7 @@ const ProcessMode Modes[] = {
     {"memory-nofile", "", tarvel::bench::runMemoryNoFileMode},
     {"startup", "", tarvel::bench::runStartupMode},
     {"startup-bare", "", tarvel::bench::runStartupBareMode},
+    {"startup-text", "", tarvel::bench::runStartupTextMode},
     {"search-latency", "FILE TEXT [DELAY_MS [STEP [MODE]]]", tarvel::bench::runSearchLatencyMode},
     {"view-switch", "FILE OFFSET SIZE", tarvel::bench::runViewSwitchMode},
     {"caret-step", "FILE OFFSET SIZE VIEW", tarvel::bench::runCaretStepMode},

@@ -35,6 +35,7 @@ int runMemoryMode(const std::vector<std::string>& args);
 int runMemoryNoFileMode(const std::vector<std::string>& args);
 int runStartupMode(const std::vector<std::string>& args);
 int runStartupBareMode(const std::vector<std::string>& args);
+int runStartupTextMode(const std::vector<std::string>& args);
 int runSearchLatencyMode(const std::vector<std::string>& args);
 int runViewSwitchMode(const std::vector<std::string>& args);
 int runCaretStepMode(const std::vector<std::string>& args);

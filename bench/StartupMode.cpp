@@ -1,5 +1,6 @@
-// tarvel-bench startup and tarvel-bench startup-bare: the program's start up to the first paint
-// of its window, and the same for a bare Qt window of the same size, both offscreen.
+// tarvel-bench startup, startup-bare and startup-text: the program's start up to the first paint
+// of its window, the same for a bare Qt window of the same size, and for that window with a label
+// in each of the program's two fonts, all offscreen.
 //
 // compare.sh times each whole process, from its start until it ends, and the process ends with
 // _exit as soon as its window's first paint is done: the time covers loading the libraries,
@@ -14,6 +15,8 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFont>
+#include <QLabel>
 #include <QTimer>
 #include <QWidget>
 
@@ -73,16 +76,48 @@ int runStartupMode(const std::vector<std::string>&) {
     throw std::runtime_error("the window was never painted");
 }
 
-int runStartupBareMode(const std::vector<std::string>&) {
+namespace {
+
+// The bare window, of the program's window's size and title; with `withText`, two labels on it:
+// one in the window's font, one in the view's fixed-pitch font, as the program draws them. That
+// window pays what any window showing text in those two fonts pays (the font configuration read,
+// the fonts found, loaded and shaped, their glyphs drawn), and shows how much of the program's
+// start-up is the fonts themselves.
+int runBareWindow(bool withText) {
     const Clock::time_point start = Clock::now();
     OffscreenApp app;
     QWidget window;
     window.setWindowTitle(QStringLiteral("Tarvel v.1.01"));
     window.setFixedSize(792, 543);
+    if (withText) {
+        auto* label = new QLabel(QString::fromUtf8("Исходный файл :"), &window);
+        QFont windowFont(QStringLiteral("Liberation Sans"));
+        windowFont.setStyleHint(QFont::SansSerif);
+        windowFont.setPixelSize(11);
+        label->setFont(windowFont);
+        label->move(8, 16);
+        auto* cells = new QLabel(QStringLiteral("0123456789ABCDEF"), &window);
+        QFont viewFont(QStringLiteral("Liberation Mono"));
+        viewFont.setPixelSize(11);
+        viewFont.setStyleHint(QFont::TypeWriter);
+        viewFont.setKerning(false);
+        cells->setFont(viewFont);
+        cells->move(8, 56);
+    }
     FirstPaintExit exitAtPaint(window, app, start);
     window.show();
     QApplication::exec();
     throw std::runtime_error("the window was never painted");
+}
+
+}  // namespace
+
+int runStartupBareMode(const std::vector<std::string>&) {
+    return runBareWindow(false);
+}
+
+int runStartupTextMode(const std::vector<std::string>&) {
+    return runBareWindow(true);
 }
 
 }  // namespace tarvel::bench

@@ -22,7 +22,9 @@
 #             time and the space the copy takes, by du)
 #   memory    tarvel-bench memory    vs  tarvel-bench memory-nofile (peak resident set, VmHWM),
 #                                        for short text lines and for a region of line breaks
-#   start-up  tarvel-bench startup   vs  tarvel-bench startup-bare (whole process, to first paint)
+#   start-up  tarvel-bench startup   vs  tarvel-bench startup-bare (whole process, to first paint),
+#             and tarvel-bench startup-text (the bare window with a label in each of the program's
+#             two fonts) against the bare window, as the floor that the fonts alone set
 #   BM_BufferToText, BM_OffsetStepThreeRefreshes (Google Benchmark, median of 5 repetitions)
 # tarvel-bench does not load Qt; it hands the modes that show a window on to tarvel-bench-gui,
 # which the start-up and Google Benchmark steps call directly so that no hand-over is timed.
@@ -339,21 +341,29 @@ memory_row "peak memory, only line breaks" \
     "$(median "${with_breaks[@]}")" "$(median "${without_file[@]}")"
 
 echo "start-up ..." >&2
-declare -a start_whole=() bare_whole=() start_main=() bare_main=()
+# The window with two labels, one in each of the program's fonts, is the floor of any window that
+# shows this program's text: the font configuration read and the two fonts loaded and drawn.
+declare -a start_whole=() bare_whole=() text_whole=() start_main=() bare_main=() text_main=()
 for ((i = 0; i < reps; i++)); do
     start_whole+=("$(time_us "$gui" startup)")
     start_main+=("$(tail -n 1 "$work/out.txt")")
+    text_whole+=("$(time_us "$gui" startup-text)")
+    text_main+=("$(tail -n 1 "$work/out.txt")")
     bare_whole+=("$(time_us "$gui" startup-bare)")
     bare_main+=("$(tail -n 1 "$work/out.txt")")
 done
-t=$(median_ms "${start_whole[@]}")
 p=$(median_ms "${bare_whole[@]}")
-row "start-up to first paint vs bare Qt" "$(ms "$t")" "$(ms "$p")" \
-    "$(awk -v t="$t" -v p="$p" 'BEGIN { printf "%.2f", t / p }')" "(none)" "-"
-t=$(median "${start_main[@]}")
+ratio_row "start-up to first paint vs bare Qt" "$(median_ms "${start_whole[@]}")" "$p" 1.3
+t=$(median_ms "${text_whole[@]}")
+row "  bare Qt with its two fonts' labels" "$(ms "$t")" "$(ms "$p")" \
+    "$(awk -v t="$t" -v p="$p" 'BEGIN { printf "%.2f", t / p }')" "(floor)" "-"
+main_row() {  # name main_ms bare_main_ms
+    row "$1" "$(ms "$2")" "$(ms "$3")" "$(awk -v t="$2" -v p="$3" 'BEGIN { printf "%.2f", t / p }')" \
+        "(none)" "-"
+}
 p=$(median "${bare_main[@]}")
-row "  of which main to first paint" "$(ms "$t")" "$(ms "$p")" \
-    "$(awk -v t="$t" -v p="$p" 'BEGIN { printf "%.2f", t / p }')" "(none)" "-"
+main_row "  of which main to first paint" "$(median "${start_main[@]}")" "$p"
+main_row "  the labels, main to first paint" "$(median "${text_main[@]}")" "$p"
 
 echo "Google Benchmark cases ..." >&2
 for program in "$bench" "$gui"; do

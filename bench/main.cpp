@@ -30,9 +30,9 @@ const ProcessMode Modes[] = {
     {"pread", "FILE OFFSET SIZE", tarvel::bench::runPreadMode},
 };
 
-const char* const GuiModes[] = {"refresh",        "plaintext",   "memory",
-                                "memory-nofile",  "startup",     "startup-bare",
-                                "search-latency", "view-switch", "caret-step"};
+const char* const GuiModes[] = {"refresh",     "plaintext",    "memory",       "memory-nofile",
+                                "startup",     "startup-bare", "startup-text", "search-latency",
+                                "view-switch", "caret-step"};
 
 bool namesGuiMode(int argc, char** argv) {
     if (argc < 2) {

@@ -15,7 +15,11 @@ bool isReturnable(Qt::FocusReason reason) {
 
 }  // namespace
 
-LineEdit::LineEdit(const QString& text, QWidget* parent) : QLineEdit(text, parent) {}
+// The text is set after the widget has taken its font: a QLineEdit lays its first text out in the
+// application's default font, which would load and shape a font that the field never shows.
+LineEdit::LineEdit(const QString& text, QWidget* parent) : QLineEdit(parent) {
+    setText(text);
+}
 
 void LineEdit::focusInEvent(QFocusEvent* event) {
     const bool returning = m_leftWithTheWindow && isReturnable(event->reason());
