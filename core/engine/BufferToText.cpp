@@ -1,5 +1,11 @@
 #include "engine/BufferToText.h"
 
+#include "text/CpuFeatures.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace tarvel {
 
 namespace {
@@ -8,6 +14,36 @@ namespace {
 inline unsigned char blankForZero(unsigned char b) {
     return static_cast<unsigned char>(b | ((b == 0) << 5));
 }
+
+bool convertPortable(const unsigned char* src, unsigned char* dst, std::size_t count) {
+    unsigned char difference = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const unsigned char c = blankForZero(src[i]);
+        difference |= static_cast<unsigned char>(c ^ dst[i]);
+        dst[i] = c;
+    }
+    return difference != 0;
+}
+
+#if defined(__x86_64__)
+// 32 bytes at a time where the processor has AVX2: half the instructions of the baseline's loop.
+__attribute__((target("avx2"))) bool convertAvx2(const unsigned char* src, unsigned char* dst,
+                                                 std::size_t count) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i blank = _mm256_set1_epi8(' ');
+    __m256i difference = zero;
+    std::size_t i = 0;
+    for (; i + 32 <= count; i += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i c = _mm256_or_si256(v, _mm256_and_si256(_mm256_cmpeq_epi8(v, zero), blank));
+        auto* out = reinterpret_cast<__m256i*>(dst + i);
+        difference = _mm256_or_si256(difference, _mm256_xor_si256(c, _mm256_loadu_si256(out)));
+        _mm256_storeu_si256(out, c);
+    }
+    const bool tailDiffers = convertPortable(src + i, dst + i, count - i);
+    return tailDiffers || _mm256_testz_si256(difference, difference) == 0;
+}
+#endif
 
 }  // namespace
 
@@ -22,13 +58,12 @@ bool BufferToText(const char* buffer, std::int64_t count, std::string& text) {
 bool BufferToText(const char* buffer, std::size_t count, std::string& text, std::size_t at) {
     const auto* src = reinterpret_cast<const unsigned char*>(buffer);
     auto* dst = reinterpret_cast<unsigned char*>(text.data() + at);
-    unsigned char difference = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const unsigned char c = blankForZero(src[i]);
-        difference |= static_cast<unsigned char>(c ^ dst[i]);
-        dst[i] = c;
+#if defined(__x86_64__)
+    if (cpuFeatures().avx2) {
+        return convertAvx2(src, dst, count);
     }
-    return difference != 0;
+#endif
+    return convertPortable(src, dst, count);
 }
 
 void zerosToBlanks(char* bytes, std::size_t count) {

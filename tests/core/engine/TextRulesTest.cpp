@@ -54,6 +54,27 @@ TEST(BufferToText, ReportsWhetherTheTextChanged) {
     EXPECT_FALSE(BufferToText(other, 2, text));
 }
 
+// Long texts go 32 bytes at a time where the processor can, and their last bytes one by one: a
+// zero or a change is seen at every place of a text of several such blocks and a tail.
+TEST(BufferToText, SeesAZeroOrAChangeAtEveryPlaceOfALongText) {
+    const std::string bytes(101, 'x');
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        SCOPED_TRACE(at);
+        std::string text;
+        BufferToText(bytes.data(), static_cast<std::int64_t>(bytes.size()), text);
+        std::string changed = bytes;
+        changed[at] = '\0';
+        EXPECT_TRUE(BufferToText(changed.data(), changed.size(), text, 0));
+        std::string expected = bytes;
+        expected[at] = ' ';
+        EXPECT_EQ(text, expected);
+        EXPECT_FALSE(BufferToText(changed.data(), changed.size(), text, 0));
+        // A piece further into the text compares and writes only its own characters.
+        EXPECT_TRUE(BufferToText(bytes.data(), bytes.size() - at, text, at));
+        EXPECT_EQ(text, bytes);
+    }
+}
+
 TEST(hexLabelText, FormsByRange) {
     const struct {
         std::int64_t value;
