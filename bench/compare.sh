@@ -58,6 +58,18 @@ log="$work/stderr.log"
 
 . "$(dirname "$0")/timing.sh"
 
+# The refreshes and the start-ups run on one core, the highest this script may use, together with
+# the peers they are held against: on a virtual machine one core can be much slower than another
+# (here by 40%), and a ratio must not depend on where each process happened to run.
+all_cores=$(taskset -pc $$ | sed 's/.*: //')
+one_core=$(tr ',' '\n' <<<"$all_cores" | sed 's/.*-//' | sort -n | tail -n 1)
+on_one_core() {
+    taskset -pc "$one_core" $$ >/dev/null
+}
+on_all_cores() {
+    taskset -pc "$all_cores" $$ >/dev/null
+}
+
 median_ms() {  # of microsecond values
     awk -v us="$(median "$@")" 'BEGIN { printf "%.2f", us / 1000 }'
 }
@@ -181,6 +193,7 @@ if [[ "$written" != "$save_size" ]] || ! cmp -s "$work/tarvel.out" "$work/dd.out
 fi
 
 echo "refresh of $region_size bytes ..." >&2
+on_one_core
 declare -a refresh_lines=() pread_lines=() plain_lines=() refresh_flat=() pread_flat=() plain_flat=()
 declare -a refresh_russian=() pread_russian=() plain_russian=()
 declare -a refresh_hex=() view_switch=() step_text=() step_hex=()
@@ -232,6 +245,7 @@ faster_row "refresh vs QPlainTextEdit, UTF-8 Russian" \
 faster_row "refresh vs QPlainTextEdit, no line break" \
     "$(median "${refresh_flat[@]}")" "$(median "${plain_flat[@]}")" 1000
 
+on_all_cores
 echo "save and the window during a search ..." >&2
 # The progress window shows after 100 ms instead of 500, so that it is measured too.
 wait_ms=$(result_of "$bench" search-latency "$search_file" "$needle" 100)
@@ -341,6 +355,7 @@ memory_row "peak memory, only line breaks" \
     "$(median "${with_breaks[@]}")" "$(median "${without_file[@]}")"
 
 echo "start-up ..." >&2
+on_one_core
 # The window with two labels, one in each of the program's fonts, is the floor of any window that
 # shows this program's text: the font configuration read and the two fonts loaded and drawn.
 declare -a start_whole=() bare_whole=() text_whole=() start_main=() bare_main=() text_main=()
@@ -365,6 +380,7 @@ p=$(median "${bare_main[@]}")
 main_row "  of which main to first paint" "$(median "${start_main[@]}")" "$p"
 main_row "  the labels, main to first paint" "$(median "${text_main[@]}")" "$p"
 
+on_all_cores
 echo "Google Benchmark cases ..." >&2
 for program in "$bench" "$gui"; do
     "$program" --benchmark_filter='^BM_BufferToText|^BM_OffsetStepThreeRefreshes' \
