@@ -12,10 +12,10 @@
 #include "OffscreenApp.h"
 #include "ProcessModes.h"
 #include "TForm1.h"
+#include "WindowFonts.h"
 
 #include <QApplication>
 #include <QEvent>
-#include <QFont>
 #include <QLabel>
 #include <QTimer>
 #include <QWidget>
@@ -91,17 +91,10 @@ int runBareWindow(bool withText) {
     window.setFixedSize(792, 543);
     if (withText) {
         auto* label = new QLabel(QString::fromUtf8("Исходный файл :"), &window);
-        QFont windowFont(QStringLiteral("Liberation Sans"));
-        windowFont.setStyleHint(QFont::SansSerif);
-        windowFont.setPixelSize(11);
-        label->setFont(windowFont);
+        label->setFont(uiFont());
         label->move(8, 16);
         auto* cells = new QLabel(QStringLiteral("0123456789ABCDEF"), &window);
-        QFont viewFont(QStringLiteral("Liberation Mono"));
-        viewFont.setPixelSize(11);
-        viewFont.setStyleHint(QFont::TypeWriter);
-        viewFont.setKerning(false);
-        cells->setFont(viewFont);
+        cells->setFont(viewFont());
         cells->move(8, 56);
     }
     FirstPaintExit exitAtPaint(window, app, start);

@@ -128,6 +128,10 @@ ratio_row() {  # name tarvel_ms peer_ms max
     row "$1" "$(ms "$2")" "$(ms "$3")" "$(awk -v t="$2" -v p="$3" 'BEGIN { printf "%.2f", t / p }')" \
         "<= $4" "$(awk -v t="$2" -v p="$3" -v m="$4" 'BEGIN { print (t / p <= m) ? "ok" : "MISSED" }')"
 }
+note_row() {  # name tarvel_ms peer_ms note: a ratio held against no target
+    row "$1" "$(ms "$2")" "$(ms "$3")" "$(awk -v t="$2" -v p="$3" 'BEGIN { printf "%.2f", t / p }')" \
+        "$4" "-"
+}
 faster_row() {  # name tarvel_ms peer_ms min
     row "$1" "$(ms "$2")" "$(ms "$3")" "$(awk -v t="$2" -v p="$3" 'BEGIN { printf "%.0fx faster", p / t }')" \
         ">= ${4}x" "$(awk -v t="$2" -v p="$3" -v m="$4" 'BEGIN { print (p / t >= m) ? "ok" : "MISSED" }')"
@@ -369,16 +373,10 @@ for ((i = 0; i < reps; i++)); do
 done
 p=$(median_ms "${bare_whole[@]}")
 ratio_row "start-up to first paint vs bare Qt" "$(median_ms "${start_whole[@]}")" "$p" 1.3
-t=$(median_ms "${text_whole[@]}")
-row "  bare Qt with its two fonts' labels" "$(ms "$t")" "$(ms "$p")" \
-    "$(awk -v t="$t" -v p="$p" 'BEGIN { printf "%.2f", t / p }')" "(floor)" "-"
-main_row() {  # name main_ms bare_main_ms
-    row "$1" "$(ms "$2")" "$(ms "$3")" "$(awk -v t="$2" -v p="$3" 'BEGIN { printf "%.2f", t / p }')" \
-        "(none)" "-"
-}
+note_row "  bare Qt with its two fonts' labels" "$(median_ms "${text_whole[@]}")" "$p" "(floor)"
 p=$(median "${bare_main[@]}")
-main_row "  of which main to first paint" "$(median "${start_main[@]}")" "$p"
-main_row "  the labels, main to first paint" "$(median "${text_main[@]}")" "$p"
+note_row "  of which main to first paint" "$(median "${start_main[@]}")" "$p" "(none)"
+note_row "  the labels, main to first paint" "$(median "${text_main[@]}")" "$p" "(none)"
 
 on_all_cores
 echo "Google Benchmark cases ..." >&2

@@ -13,6 +13,7 @@
 #include "SourceWatcher.h"
 #include "SpinEdit.h"
 #include "StoredProperties.h"
+#include "WindowFonts.h"
 #include "engine/CaretReadout.h"
 #include "engine/UserMessages.h"
 
@@ -20,7 +21,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
-#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -41,13 +41,6 @@ const char* const DesignHexText = "(Hex: 00000000)";
 // The client area's designed size, and the status bar's height along its bottom edge.
 constexpr QSize DesignedSize(792, 543);
 constexpr int StatusBarHeight = 19;
-
-QFont uiFont() {
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    return font;
-}
 
 // Labels size themselves to their text, from their left edge, as the hex labels must when they
 // show a longer value than their design text.

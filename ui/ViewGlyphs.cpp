@@ -1,7 +1,7 @@
 #include "ViewGlyphs.h"
 
-#include <QFontDatabase>
-#include <QFontInfo>
+#include "WindowFonts.h"
+
 #include <QFontMetrics>
 #include <QTextLayout>
 
@@ -12,22 +12,6 @@
 namespace tarvel {
 
 namespace {
-
-QFont viewFont() {
-    // The hint and the kerning are set before the font is looked at, so that the look finds the
-    // font that the view then uses and no second one is loaded.
-    const auto fixedPitch = [](QFont font) {
-        font.setPixelSize(11);
-        font.setStyleHint(QFont::TypeWriter);
-        font.setKerning(false);
-        return font;
-    };
-    QFont font = fixedPitch(QFont(QStringLiteral("Liberation Mono")));
-    if (QFontInfo(font).family() != QLatin1String("Liberation Mono")) {
-        font = fixedPitch(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    }
-    return font;
-}
 
 QString textOf(char32_t code) {
     return QString::fromUcs4(&code, 1);
