@@ -11,8 +11,8 @@
 #include "FuzzInput.h"
 #include "LaidOutSource.h"
 #include "RegexReference.h"
-#include "search/RegexPattern.h"
-#include "search/RegexSearch.h"
+#include "regex/RegexPattern.h"
+#include "regex/RegexSearch.h"
 #include "text/Utf8.h"
 
 #include <algorithm>

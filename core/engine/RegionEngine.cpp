@@ -11,8 +11,8 @@
 #include "files/RangeSaver.h"
 #include "files/RegionBytes.h"
 #include "files/RegionSaver.h"
+#include "regex/RegexSearch.h"
 #include "search/ForwardSearch.h"
-#include "search/RegexSearch.h"
 #include "text/TextDecoder.h"
 
 #include <algorithm>

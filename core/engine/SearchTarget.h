@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/SearchMode.h"
-#include "search/RegexPattern.h"
+#include "regex/RegexPattern.h"
 #include "search/SearchPattern.h"
 #include "text/TextEncoding.h"
 

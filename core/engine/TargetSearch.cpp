@@ -1,6 +1,6 @@
 #include "engine/TargetSearch.h"
 
-#include "search/RegexSearch.h"
+#include "regex/RegexSearch.h"
 
 namespace tarvel {
 

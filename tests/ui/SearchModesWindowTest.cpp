@@ -10,7 +10,7 @@
 #include "SpinEdit.h"
 #include "WindowFixture.h"
 #include "engine/UserMessages.h"
-#include "search/RegexPattern.h"
+#include "regex/RegexPattern.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "SearchTestBytes.h"
 #include "engine/SearchTarget.h"
 #include "engine/UserMessages.h"
-#include "search/RegexPattern.h"
+#include "regex/RegexPattern.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // PCRE2 directly at every offset of a small subject, and the ends its prefilter reports.
 #pragma once
 
-#include "search/RegexCompiled.h"
+#include "regex/RegexCompiled.h"
 #include "text/TextDecoder.h"
 #include "text/Utf8.h"
 

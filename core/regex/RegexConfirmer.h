@@ -1,7 +1,7 @@
 #pragma once
 
-#include "search/RegexCompiled.h"
-#include "search/RegexSubject.h"
+#include "regex/RegexCompiled.h"
+#include "regex/RegexSubject.h"
 #include "search/SearchStretch.h"
 
 #include <cstdint>

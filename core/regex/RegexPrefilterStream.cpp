@@ -1,4 +1,4 @@
-#include "search/RegexPrefilterStream.h"
+#include "regex/RegexPrefilterStream.h"
 
 namespace tarvel {
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "regex/RegexPattern.h"
 #include "search/PatternSearch.h"
-#include "search/RegexPattern.h"
 #include "search/SearchControl.h"
 #include "search/SearchSource.h"
 

@@ -1,4 +1,4 @@
-#include "search/RegexPassBuffer.h"
+#include "regex/RegexPassBuffer.h"
 
 #include "search/ForwardSearch.h"
 

@@ -1,7 +1,7 @@
-#include "search/RegexSubject.h"
+#include "regex/RegexSubject.h"
 
+#include "regex/RegexPattern.h"
 #include "search/ForwardSearch.h"
-#include "search/RegexPattern.h"
 
 #include <algorithm>
 #include <limits>

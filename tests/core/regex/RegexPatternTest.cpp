@@ -3,10 +3,10 @@
 // words, and the figures the streaming search takes from them (the longest match, the context a
 // start needs, whether a match may hold a zero byte). Every row also holds the prefilter to be a
 // superset and the figures to be right (expectSearchFigures).
-#include "search/RegexPattern.h"
+#include "regex/RegexPattern.h"
 
 #include "RegexTestMatches.h"
-#include "search/RegexCompiled.h"
+#include "regex/RegexCompiled.h"
 #include "search/SearchPattern.h"
 #include "text/CaseFolding.h"
 

@@ -1,8 +1,8 @@
 // Character classes: their members one by one, ranges over bytes or over code points.
-#include "search/RegexTranslator.h"
+#include "regex/translator/RegexTranslator.h"
 
-#include "search/PrefilterCaseGaps.h"
-#include "search/RegexUnitSets.h"
+#include "regex/translator/PrefilterCaseGaps.h"
+#include "regex/translator/RegexUnitSets.h"
 
 #include <algorithm>
 

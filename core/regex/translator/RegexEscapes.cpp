@@ -1,7 +1,7 @@
 // The escapes outside classes: numbers, backreferences, quoting, sets and assertions.
-#include "search/RegexTranslator.h"
+#include "regex/translator/RegexTranslator.h"
 
-#include "search/RegexUnitSets.h"
+#include "regex/translator/RegexUnitSets.h"
 
 #include <algorithm>
 #include <utility>

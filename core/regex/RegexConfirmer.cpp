@@ -1,4 +1,4 @@
-#include "search/RegexConfirmer.h"
+#include "regex/RegexConfirmer.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "search/RegexUnitSets.h"
+#include "regex/translator/RegexUnitSets.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>

@@ -1,7 +1,7 @@
 // What the walk over the typed expression learns for the scan rather than for either engine: the
 // shorter forms of the prefilter (its head and its literal tail) and the most line feeds a match
 // can consume.
-#include "search/RegexTranslator.h"
+#include "regex/translator/RegexTranslator.h"
 
 #include <algorithm>
 #include <string>

@@ -7,10 +7,10 @@
 #include "RegexTestMatches.h"
 #include "SearchSplitEdges.h"
 #include "SearchTestPatterns.h"
+#include "regex/RegexCompiled.h"
+#include "regex/RegexSearch.h"
 #include "search/ForwardSearch.h"
 #include "search/PatternSearch.h"
-#include "search/RegexCompiled.h"
-#include "search/RegexSearch.h"
 
 #include <gtest/gtest.h>
 

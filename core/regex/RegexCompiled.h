@@ -4,7 +4,7 @@
 #include <hs/hs.h>
 #include <pcre2.h>
 
-#include "search/RegexPattern.h"
+#include "regex/RegexPattern.h"
 
 #include <cstdint>
 

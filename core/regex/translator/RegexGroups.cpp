@@ -1,5 +1,5 @@
 // Groups, option settings, conditions, callouts and verbs.
-#include "search/RegexTranslator.h"
+#include "regex/translator/RegexTranslator.h"
 
 #include <algorithm>
 #include <iterator>

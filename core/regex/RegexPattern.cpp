@@ -1,10 +1,10 @@
 // Compiling the search field's text: translated (RegexTranslation), then compiled by PCRE2, which
 // decides matches, and by Vectorscan, which finds where they may end.
-#include "search/RegexPattern.h"
+#include "regex/RegexPattern.h"
 
-#include "search/RegexCaseTables.h"
-#include "search/RegexCompiled.h"
-#include "search/RegexTranslation.h"
+#include "regex/RegexCompiled.h"
+#include "regex/translator/RegexCaseTables.h"
+#include "regex/translator/RegexTranslation.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,10 +1,10 @@
 // The walk over the typed expression, and single characters outside classes; what it learns for
 // the scan is in RegexScanForms.cpp.
-#include "search/RegexTranslation.h"
+#include "regex/translator/RegexTranslation.h"
 
-#include "search/PrefilterCaseGaps.h"
-#include "search/RegexTranslator.h"
-#include "search/RegexUnitSets.h"
+#include "regex/translator/PrefilterCaseGaps.h"
+#include "regex/translator/RegexTranslator.h"
+#include "regex/translator/RegexUnitSets.h"
 #include "text/CaseFolding.h"
 #include "text/Utf8.h"
 

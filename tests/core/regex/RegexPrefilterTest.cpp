@@ -1,12 +1,12 @@
 // The prefilter held against PCRE2 where the two libraries differ: bytes that are not UTF-8
 // (Vectorscan's behaviour on them is undefined), Unicode case (its tables are older), and the
 // few expressions it is not given at all.
-#include "search/PrefilterCaseGaps.h"
-#include "search/RegexPattern.h"
-#include "search/RegexTranslation.h"
+#include "regex/RegexPattern.h"
+#include "regex/translator/PrefilterCaseGaps.h"
+#include "regex/translator/RegexTranslation.h"
 
 #include "RegexTestMatches.h"
-#include "search/RegexCompiled.h"
+#include "regex/RegexCompiled.h"
 #include "text/CaseFolding.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The searches of the regular-expression mode: the stretches of RegexStretch, in one piece or two
 // as the other modes' searches run theirs (PatternSearch.cpp).
-#include "search/RegexSearch.h"
+#include "regex/RegexSearch.h"
 
+#include "regex/RegexStretch.h"
 #include "search/ForwardSearch.h"
-#include "search/RegexStretch.h"
 #include "search/StretchSearches.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "search/RegexCaseTables.h"
+#include "regex/translator/RegexCaseTables.h"
 
 #include "text/CaseFolding.h"
 #include "text/TextDecoder.h"

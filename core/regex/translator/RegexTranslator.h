@@ -4,8 +4,8 @@
 // parts: RegexTranslation.cpp (the walk and single characters), RegexEscapes.cpp,
 // RegexGroups.cpp, RegexClasses.cpp and RegexScanForms.cpp (the prefilter's head and tail, the
 // line feeds a match can consume).
-#include "search/RegexCaseTables.h"
-#include "search/RegexTranslation.h"
+#include "regex/translator/RegexCaseTables.h"
+#include "regex/translator/RegexTranslation.h"
 #include "text/TextDecoder.h"
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "search/PrefilterCaseGaps.h"
+#include "regex/translator/PrefilterCaseGaps.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,10 +1,10 @@
-#include "search/RegexStretch.h"
+#include "regex/RegexStretch.h"
 
-#include "search/RegexConfirmer.h"
-#include "search/RegexPassBuffer.h"
-#include "search/RegexPrefilterStream.h"
-#include "search/RegexSearch.h"
-#include "search/RegexSubject.h"
+#include "regex/RegexConfirmer.h"
+#include "regex/RegexPassBuffer.h"
+#include "regex/RegexPrefilterStream.h"
+#include "regex/RegexSearch.h"
+#include "regex/RegexSubject.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "search/RegexCompiled.h"
+#include "regex/RegexCompiled.h"
 
 #include <cstdint>
 
