@@ -59,9 +59,11 @@ void BM_FindForward(benchmark::State& state) {
     bytes.shrink_to_fit();
     const int handle = fileio::openReadOnly(file.path());
     std::string buffer(static_cast<std::size_t>(WorkBufferSize), '\0');
-    const std::int64_t expected = size - static_cast<std::int64_t>(needle.size());
+    const auto length = static_cast<std::int64_t>(needle.size());
+    const SearchHit expected{size - length, length};
     for (auto _ : state) {
-        if (findForward(handle, 0, needle, buffer.data(), WorkBufferSize) != expected) {
+        if (findForward(handle, 0, needle, buffer.data(), WorkBufferSize) !=
+            SearchResult::found(expected)) {
             state.SkipWithError("the search missed the needle");
             break;
         }

@@ -97,25 +97,36 @@ int runPatternSearch(const std::vector<std::string>& args, Direction direction) 
         throw std::runtime_error("out of memory");
     }
     FileSearchSource source(handle);
-    std::int64_t result = direction == Direction::Count ? 0 : -1;
-    OccurrenceCount count;
+    SearchResult found;
+    CountResult counted;
     if (pattern != nullptr) {
         if (direction == Direction::First) {
-            result = findFirst(source, 0, *pattern, buffer.get(), WorkBufferSize);
+            found = findFirst(source, 0, *pattern, buffer.get(), WorkBufferSize);
         } else if (direction == Direction::Back) {
-            result = findLast(source, source.size(), *pattern, buffer.get(), WorkBufferSize);
-        } else if (countOccurrences(source, 0, *pattern, buffer.get(), WorkBufferSize, count) ==
-                   0) {
-            result = count.total;
+            found = findLast(source, source.size(), *pattern, buffer.get(), WorkBufferSize);
+        } else {
+            counted = countOccurrences(source, 0, *pattern, buffer.get(), WorkBufferSize);
         }
     } else if (*regex) {
         if (direction == Direction::First) {
-            result = findFirstMatch(source, 0, **regex, buffer.get(), WorkBufferSize);
+            found = findFirstMatch(source, 0, **regex, buffer.get(), WorkBufferSize);
         } else if (direction == Direction::Back) {
-            result = findLastMatch(source, source.size(), **regex, buffer.get(), WorkBufferSize);
-        } else if (countMatches(source, 0, **regex, buffer.get(), WorkBufferSize, count) == 0) {
-            result = count.total;
+            found = findLastMatch(source, source.size(), **regex, buffer.get(), WorkBufferSize);
+        } else {
+            counted = countMatches(source, 0, **regex, buffer.get(), WorkBufferSize);
         }
+    }
+    const SearchStatus status = direction == Direction::Count ? counted.status : found.status;
+    if (stoppedShort(status)) {
+        fileio::close(handle);
+        throw std::runtime_error(status == SearchStatus::GaveUp ? "PCRE2 gave the expression up"
+                                                                : "a read failed");
+    }
+    std::int64_t result = -1;
+    if (direction == Direction::Count) {
+        result = counted.count.total;
+    } else if (found.wasFound()) {
+        result = found.hit.offset;
     }
     fileio::close(handle);
     std::cout << result << '\n';

@@ -8,6 +8,7 @@
 // The scanner alone then searches the rest of the file at once with every set of kernels this
 // processor can run, so that the portable and SSE2 kernels are fuzzed where AVX2 is taken too.
 #include "FuzzInput.h"
+#include "FuzzResults.h"
 #include "LaidOutSource.h"
 #include "search/ForwardSearch.h"
 #include "search/PatternScanner.h"
@@ -97,11 +98,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                       : plainSearch(file, from, pattern);
     // Exactly bufferSize bytes, so that a pass writing past its buffer is caught.
     const auto buffer = std::make_unique<char[]>(static_cast<std::size_t>(bufferSize));
-    expectEqual("in the file", tarvel::findForward(g_file, from, pattern, buffer.get(), bufferSize),
-                expected, from, bufferSize);
-    fuzz::LaidOutSource source(file, std::move(holes), readLimit);
-    expectEqual("past holes", tarvel::findForward(source, from, pattern, buffer.get(), bufferSize),
-                expected, from, bufferSize);
+    tarvel::test::LaidOutSource source(file, std::move(holes));
+    source.readLimit = readLimit;
+    source.knowsSize = false;
+    const std::pair<const char*, tarvel::SearchResult> searches[] = {
+        {"in the file", tarvel::findForward(g_file, from, pattern, buffer.get(), bufferSize)},
+        {"past holes", tarvel::findForward(source, from, pattern, buffer.get(), bufferSize)},
+    };
+    for (const auto& [where, result] : searches) {
+        const tarvel::SearchHit hit = fuzz::hitOrNone(result, where);
+        expectEqual(where, hit.offset, expected, from, bufferSize);
+        // Every hit of a pattern is as long as the pattern.
+        if (hit.offset >= 0) {
+            expectEqual(where, hit.length, std::ssize(pattern), from, bufferSize);
+        }
+    }
 
     // Exactly the bytes from `from`, so that a kernel reading past them is caught.
     const std::int64_t start = std::clamp<std::int64_t>(from, 0, fileSize);

@@ -4,7 +4,10 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace tarvel::fuzz {
 
@@ -56,6 +59,24 @@ inline std::int64_t readNumber(std::string_view text, std::int64_t fallback) {
     std::int64_t value = fallback;
     readNumbers(text, &value, 1, fallback);
     return value;
+}
+
+// The holes that `count` pairs of numbers (start, length) lay out in `file`, cut to fit it; their
+// bytes become zeros.
+inline std::vector<std::pair<std::int64_t, std::int64_t>> layOutHoles(std::string& file,
+                                                                      const std::int64_t* pairs,
+                                                                      std::size_t count) {
+    const auto fileSize = static_cast<std::int64_t>(file.size());
+    std::vector<std::pair<std::int64_t, std::int64_t>> holes;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::int64_t start = std::clamp<std::int64_t>(pairs[2 * i], 0, fileSize);
+        const std::int64_t length = std::clamp<std::int64_t>(pairs[2 * i + 1], 0, fileSize - start);
+        if (length > 0) {
+            holes.emplace_back(start, start + length);
+            std::fill_n(file.begin() + start, length, '\0');
+        }
+    }
+    return holes;
 }
 
 }  // namespace tarvel::fuzz

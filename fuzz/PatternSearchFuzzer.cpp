@@ -9,6 +9,7 @@
 // limit), a source that knows its size or not. The file is also searched as a real one, and the
 // scanner alone searches it from `at` with every set of kernels this processor can run.
 #include "FuzzInput.h"
+#include "FuzzResults.h"
 #include "LaidOutSource.h"
 #include "search/PatternScanner.h"
 #include "search/PatternSearch.h"
@@ -87,18 +88,27 @@ void expectEqual(const char* what, std::int64_t found, std::int64_t expected, st
 void check(const char* where, tarvel::SearchSource& source, std::int64_t direction, std::int64_t at,
            const SearchPattern& pattern, char* buffer, std::int64_t bufferSize,
            const std::vector<std::int64_t>& starts) {
-    if (direction == 0) {
-        const auto first = std::lower_bound(starts.begin(), starts.end(), at);
-        expectEqual(where, tarvel::findFirst(source, at, pattern, buffer, bufferSize),
-                    first == starts.end() ? -1 : *first, at, bufferSize);
-    } else if (direction == 1) {
-        const auto after = std::lower_bound(starts.begin(), starts.end(), at);
-        expectEqual(where, tarvel::findLast(source, at, pattern, buffer, bufferSize),
-                    after == starts.begin() ? -1 : *(after - 1), at, bufferSize);
+    const auto firstAfter = std::lower_bound(starts.begin(), starts.end(), at);
+    if (direction < 2) {
+        const tarvel::SearchHit hit = fuzz::hitOrNone(
+            direction == 0 ? tarvel::findFirst(source, at, pattern, buffer, bufferSize)
+                           : tarvel::findLast(source, at, pattern, buffer, bufferSize),
+            where);
+        std::int64_t expected = -1;
+        if (direction == 0 && firstAfter != starts.end()) {
+            expected = *firstAfter;
+        } else if (direction == 1 && firstAfter != starts.begin()) {
+            expected = *(firstAfter - 1);
+        }
+        expectEqual(where, hit.offset, expected, at, bufferSize);
+        // Every hit of a pattern is as long as the pattern.
+        if (hit.offset >= 0) {
+            expectEqual(where, hit.length, static_cast<std::int64_t>(pattern.size()), at,
+                        bufferSize);
+        }
     } else {
-        tarvel::OccurrenceCount count;
-        expectEqual(where, tarvel::countOccurrences(source, at, pattern, buffer, bufferSize, count),
-                    0, at, bufferSize);
+        const tarvel::OccurrenceCount count =
+            fuzz::countOf(tarvel::countOccurrences(source, at, pattern, buffer, bufferSize), where);
         const std::int64_t before =
             std::lower_bound(starts.begin(), starts.end(), at) - starts.begin();
         const bool atMark = std::binary_search(starts.begin(), starts.end(), at);
@@ -152,7 +162,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Exactly bufferSize bytes, so that a pass writing past its buffer is caught.
     const auto buffer = std::make_unique<char[]>(static_cast<std::size_t>(bufferSize));
-    fuzz::LaidOutSource source(file, std::move(holes), readLimit, sizeKnown);
+    tarvel::test::LaidOutSource source(file, std::move(holes));
+    source.readLimit = readLimit;
+    source.knowsSize = sizeKnown;
     check("past holes", source, direction, at, pattern, buffer.get(), bufferSize, starts);
     if (::ftruncate(g_file, 0) != 0 ||
         ::pwrite(g_file, file.data(), file.size(), 0) != static_cast<ssize_t>(file.size())) {

@@ -9,6 +9,7 @@
 // may cut a letter in two), reads of at most readLimit bytes (0: no limit), a source that knows
 // its size or not, and with withoutPrefilter an expression Vectorscan is not given.
 #include "FuzzInput.h"
+#include "FuzzResults.h"
 #include "LaidOutSource.h"
 #include "RegexReference.h"
 #include "regex/RegexPattern.h"
@@ -69,14 +70,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::layOutHoles(file, header + 6, MaxHoles);
 
     const std::optional<std::u32string> typed = tarvel::decodeUtf8(expression.ours);
-    const tarvel::CompiledRegex compiled =
+    const tarvel::RegexCompileOutcome compiled =
         tarvel::compileRegex(typed.value_or(U""), tarvel::TextEncoding::Utf8, true);
     if (!typed || !compiled.error.empty()) {
         std::fprintf(stderr, "%s refused: %s\n", expression.ours.c_str(), compiled.error.c_str());
         std::abort();
     }
-    const std::vector<std::int64_t> starts =
-        test::referenceStarts(file, test::referenceRegex(expression.reference));
+    const std::vector<tarvel::SearchHit> hits =
+        test::referenceHits(file, test::referenceRegex(expression.reference));
+    std::vector<std::int64_t> starts;
+    for (const tarvel::SearchHit& hit : hits) {
+        starts.push_back(hit.offset);
+    }
     if (!compiled.pattern) {
         // Found nowhere: it can only match empty.
         if (!starts.empty()) {
@@ -88,33 +93,41 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Exactly bufferSize bytes, so that a pass writing past its buffer is caught.
     const auto buffer = std::make_unique<char[]>(static_cast<std::size_t>(bufferSize));
-    fuzz::LaidOutSource source(file, std::move(holes), readLimit, sizeKnown);
+    test::LaidOutSource source(file, std::move(holes));
+    source.readLimit = readLimit;
+    source.knowsSize = sizeKnown;
     const auto firstAfter = std::lower_bound(starts.begin(), starts.end(), at);
-    if (direction == 0 || direction == 3) {
-        const std::int64_t found =
-            tarvel::findFirstMatch(source, at, pattern, buffer.get(), bufferSize);
-        const std::int64_t expected = firstAfter == starts.end() ? -1 : *firstAfter;
-        if (found != expected) {
-            mismatch(expression, "first", at, found, expected);
+    // A hit is the reference's match at the same start, as long.
+    const auto expectHit = [&](const char* what, const tarvel::SearchResult& result,
+                               std::optional<std::size_t> index) {
+        const tarvel::SearchHit found = fuzz::hitOrNone(result, what);
+        const tarvel::SearchHit expected = index ? hits[*index] : tarvel::SearchHit{-1, 0};
+        if (found.offset != expected.offset) {
+            mismatch(expression, what, at, found.offset, expected.offset);
         }
+        if (found.length != expected.length) {
+            mismatch(expression, what, found.offset, found.length, expected.length);
+        }
+    };
+    const auto indexOf = [&](std::vector<std::int64_t>::const_iterator it) {
+        return static_cast<std::size_t>(it - starts.begin());
+    };
+    if (direction == 0 || direction == 3) {
+        expectHit("first", tarvel::findFirstMatch(source, at, pattern, buffer.get(), bufferSize),
+                  firstAfter == starts.end() ? std::nullopt
+                                             : std::optional<std::size_t>(indexOf(firstAfter)));
     }
     if (direction == 1 || direction == 3) {
-        const std::int64_t found =
-            tarvel::findLastMatch(source, at, pattern, buffer.get(), bufferSize);
-        const std::int64_t expected = firstAfter == starts.begin() ? -1 : *(firstAfter - 1);
-        if (found != expected) {
-            mismatch(expression, "last", at, found, expected);
-        }
+        expectHit("last", tarvel::findLastMatch(source, at, pattern, buffer.get(), bufferSize),
+                  firstAfter == starts.begin()
+                      ? std::nullopt
+                      : std::optional<std::size_t>(indexOf(firstAfter) - 1));
     }
     if (direction == 2 || direction == 3) {
-        tarvel::OccurrenceCount count;
-        const std::int64_t result =
-            tarvel::countMatches(source, at, pattern, buffer.get(), bufferSize, count);
+        const tarvel::OccurrenceCount count = fuzz::countOf(
+            tarvel::countMatches(source, at, pattern, buffer.get(), bufferSize), "count");
         const std::int64_t before = firstAfter - starts.begin();
         const bool atMark = firstAfter != starts.end() && *firstAfter == at;
-        if (result != 0) {
-            mismatch(expression, "count's result", at, result, 0);
-        }
         if (count.total != std::ssize(starts) || count.before != before || count.atMark != atMark) {
             std::fprintf(stderr, "count %lld before %lld at the mark %d\n",
                          static_cast<long long>(count.total), static_cast<long long>(count.before),

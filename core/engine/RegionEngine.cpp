@@ -3,15 +3,14 @@
 #include "engine/BufferToText.h"
 #include "engine/CheckedMath.h"
 #include "engine/HexLabel.h"
+#include "engine/ModeSearches.h"
 #include "engine/SearchTarget.h"
-#include "engine/TargetSearch.h"
 #include "engine/UserMessages.h"
 #include "files/FileIo.h"
 #include "files/FmxUtils.h"
 #include "files/RangeSaver.h"
 #include "files/RegionBytes.h"
 #include "files/RegionSaver.h"
-#include "regex/RegexSearch.h"
 #include "search/ForwardSearch.h"
 #include "text/TextDecoder.h"
 
@@ -46,11 +45,31 @@ private:
     bool& m_flag;
 };
 
-// Why a search ended with no answer, neither a place nor "none": the regular-expression searches
-// give RegexGaveUp when PCRE2 gave up on an expression whose backtracking would not end in any
-// time worth waiting. Empty for an answer.
+// What a scan hands the window (WindowPort::runSearch) when PCRE2 gave up on an expression.
+constexpr std::int64_t ScanGaveUp = -4;
+
+// A search's end as a scan hands it to the window: the hit's offset, -1 for none or a failed read
+// (the steps have always said "not found" for it; the count says the read failed),
+// SearchCancelled or ScanGaveUp.
+std::int64_t scanNumber(const SearchResult& result) {
+    switch (result.status) {
+        case SearchStatus::Found:
+            return result.hit.offset;
+        case SearchStatus::Cancelled:
+            return SearchCancelled;
+        case SearchStatus::GaveUp:
+            return ScanGaveUp;
+        case SearchStatus::NotFound:
+        case SearchStatus::ReadFailed:
+            break;
+    }
+    return -1;
+}
+
+// Why a search ended with no answer, neither a place nor "none": PCRE2 gave up on an expression
+// whose backtracking would not end in any time worth waiting. Empty for an answer.
 std::string unansweredReason(std::int64_t result) {
-    return result == RegexGaveUp ? messages::RegexTooComplex : std::string();
+    return result == ScanGaveUp ? messages::RegexTooComplex : std::string();
 }
 
 }  // namespace
@@ -280,7 +299,8 @@ void RegionEngine::SearchBtnClick(const std::optional<std::string>& text) {
         const std::int64_t from = s.RegionOffset;
         const std::optional<std::int64_t> result = runScan(
             [&](SearchSource& source, char* buffer, SearchControl& control) {
-                return findForward(source, from, *text, buffer, WorkBufferSize, &control);
+                return scanNumber(
+                    findForward(source, from, *text, buffer, WorkBufferSize, &control));
             },
             std::max<std::int64_t>(checkedSub(s.SourceSize, from), 0));
         // A cancelled search changes nothing and says nothing.
@@ -334,7 +354,7 @@ void RegionEngine::findInMode(const SearchQuery& query, SearchStep step) {
     }
     std::int64_t hit = -1;
     if (!target->occursNowhere()) {
-        const TargetSearch search(*target);
+        const ModeSearches search(*target);
         const std::int64_t offset = s.RegionOffset;
         const std::int64_t rest = std::max<std::int64_t>(checkedSub(s.SourceSize, offset), 0);
         std::optional<std::int64_t> result;
@@ -344,7 +364,8 @@ void RegionEngine::findInMode(const SearchQuery& query, SearchStep step) {
                 const std::int64_t from = step == SearchStep::After ? offset + 1 : offset;
                 result = runScan(
                     [&](SearchSource& source, char* buffer, SearchControl& control) {
-                        return search.first(source, from, buffer, WorkBufferSize, &control);
+                        return scanNumber(
+                            search.first(source, from, buffer, WorkBufferSize, &control));
                     },
                     std::max<std::int64_t>(rest - (from - offset), 0));
                 break;
@@ -352,7 +373,8 @@ void RegionEngine::findInMode(const SearchQuery& query, SearchStep step) {
             case SearchStep::Before:
                 result = runScan(
                     [&](SearchSource& source, char* buffer, SearchControl& control) {
-                        return search.last(source, offset, buffer, WorkBufferSize, &control);
+                        return scanNumber(
+                            search.last(source, offset, buffer, WorkBufferSize, &control));
                     },
                     offset);
                 break;
@@ -380,10 +402,13 @@ void RegionEngine::countOccurrencesOf(const SearchQuery& query) {
     OccurrenceCount count;
     std::string text;
     if (!target->occursNowhere()) {
-        const TargetSearch search(*target);
+        const ModeSearches search(*target);
         const std::optional<std::int64_t> result = runScan(
             [&](SearchSource& source, char* buffer, SearchControl& control) {
-                return search.count(source, mark, buffer, WorkBufferSize, count, &control);
+                const CountResult counted =
+                    search.count(source, mark, buffer, WorkBufferSize, &control);
+                count = counted.count;
+                return counted.counted() ? 0 : scanNumber({counted.status, {}});
             },
             s.SourceSize);
         if (!result) {

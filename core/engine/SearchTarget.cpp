@@ -55,7 +55,7 @@ SearchTarget regexTarget(std::u32string_view text, bool matchCase, TextEncoding 
     if (searchesAsText(text, matchCase)) {
         return textTarget(text, matchCase, encoding);
     }
-    CompiledRegex compiled = compileRegex(text, encoding, matchCase);
+    RegexCompileOutcome compiled = compileRegex(text, encoding, matchCase);
     if (!compiled.error.empty()) {
         SearchTarget target = refused(messages::InvalidRegex);
         target.reason = std::move(compiled.error);

@@ -146,7 +146,7 @@ Confirmation RegexConfirmer::confirm(std::int64_t first, std::int64_t last, Rege
             }
             continue;
         }
-        if (!visit(start)) {
+        if (!visit({start, std::max<std::int64_t>(0, end - start)})) {
             return Confirmation::Stopped;
         }
         from = start + 1;
@@ -176,8 +176,9 @@ Confirmation RegexConfirmer::confirmCut(std::int64_t at, RegexSubject& subject,
         return Confirmation::GaveUp;
     }
     const PCRE2_SIZE* range = pcre2_get_ovector_pointer(m_data);
-    return visit(bytes.from + static_cast<std::int64_t>(range[0])) ? Confirmation::Done
-                                                                   : Confirmation::Stopped;
+    const SearchHit hit{bytes.from + static_cast<std::int64_t>(range[0]),
+                        static_cast<std::int64_t>(range[1] - range[0])};
+    return visit(hit) ? Confirmation::Done : Confirmation::Stopped;
 }
 
 }  // namespace tarvel

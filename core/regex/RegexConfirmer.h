@@ -2,7 +2,7 @@
 
 #include "regex/RegexCompiled.h"
 #include "regex/RegexSubject.h"
-#include "search/SearchStretch.h"
+#include "search/StretchPasses.h"
 
 #include <cstdint>
 
@@ -24,7 +24,8 @@ public:
     // Whether PCRE2's match data and context could be made.
     bool ready() const { return m_data != nullptr && m_context != nullptr; }
 
-    // Tells `visit` every offset in [first, last] where a match starts, in order. PCRE2 sees the
+    // Tells `visit` every match that starts in [first, last], in order, with the length of the
+    // match PCRE2 finds at its start. PCRE2 sees the
     // bytes from the expression's context before `first` on, and as far ahead as each match
     // needs: a subject that ends before the file is matched partially, and grown while a match
     // may reach past its end.
@@ -36,7 +37,7 @@ private:
     int match(const SubjectBytes& subject, std::int64_t from, std::int64_t last,
               std::uint32_t options);
     // Whether a match starts at `at` in the bytes up to `at` + RegexMatchLimit, where a match
-    // that would need more was met: told to `visit` if so.
+    // that would need more was met: told to `visit` if so, as long as the cut lets it be.
     Confirmation confirmCut(std::int64_t at, RegexSubject& subject, const OccurrenceVisitor& visit);
     // Shortens a subject cut before the file's end to where PCRE2 reads the cut as one, not
     // before `from`.

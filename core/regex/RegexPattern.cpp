@@ -165,8 +165,8 @@ unsigned prefilterFlags(bool utf8, bool caseless) {
     return flags;
 }
 
-CompiledRegex compileRegex(std::u32string_view text, TextEncoding encoding, bool matchCase) {
-    CompiledRegex result;
+RegexCompileOutcome compileRegex(std::u32string_view text, TextEncoding encoding, bool matchCase) {
+    RegexCompileOutcome result;
     const bool utf8 = encoding == TextEncoding::Utf8;
     const RegexTranslation translation = translateRegex(text, encoding, !matchCase);
     pcre2_code* code = compileExact(translation, encoding, !matchCase, result.error);

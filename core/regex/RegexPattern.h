@@ -34,8 +34,9 @@ private:
     std::unique_ptr<Compiled> m_compiled;
 };
 
-// What compiling the search field's text gave.
-struct CompiledRegex {
+// What compiling the search field's text gave: the pattern, or why there is none. (What the
+// pattern holds of PCRE2 and Vectorscan, its compiled forms, is RegexPattern::Compiled.)
+struct RegexCompileOutcome {
     // Null when the pattern was refused (then `error` says why, in PCRE2's words, with the offset
     // in the characters typed: "missing closing parenthesis at offset 5") or when it is found
     // nowhere: every match needs a character the encoding cannot write, or it can only match
@@ -46,6 +47,6 @@ struct CompiledRegex {
 
 // Compiles `text` as written in the search field for a search of bytes in `encoding`, in either
 // case when `matchCase` is false.
-CompiledRegex compileRegex(std::u32string_view text, TextEncoding encoding, bool matchCase);
+RegexCompileOutcome compileRegex(std::u32string_view text, TextEncoding encoding, bool matchCase);
 
 }  // namespace tarvel

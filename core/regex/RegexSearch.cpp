@@ -3,8 +3,8 @@
 #include "regex/RegexSearch.h"
 
 #include "regex/RegexStretch.h"
+#include "search/FirstLastCount.h"
 #include "search/ForwardSearch.h"
-#include "search/StretchSearches.h"
 
 #include <algorithm>
 
@@ -30,11 +30,11 @@ std::int64_t middleOf(std::int64_t size, std::int64_t start, std::int64_t end,
 
 }  // namespace
 
-std::int64_t findFirstMatch(SearchSource& source, std::int64_t from, const RegexPattern& pattern,
+SearchResult findFirstMatch(SearchSource& source, std::int64_t from, const RegexPattern& pattern,
                             char* buffer, std::int64_t bufferSize, SearchControl* control) {
     resetProgress(control);
     if (bufferSize < 1) {
-        return -1;
+        return {};
     }
     const std::int64_t start = std::max<std::int64_t>(from, 0);
     const std::int64_t size = source.size();
@@ -44,11 +44,11 @@ std::int64_t findFirstMatch(SearchSource& source, std::int64_t from, const Regex
                             StretchSignals::of(control, NoStretchEnd));
 }
 
-std::int64_t findLastMatch(SearchSource& source, std::int64_t before, const RegexPattern& pattern,
+SearchResult findLastMatch(SearchSource& source, std::int64_t before, const RegexPattern& pattern,
                            char* buffer, std::int64_t bufferSize, SearchControl* control) {
     resetProgress(control);
     if (bufferSize < 1) {
-        return -1;
+        return {};
     }
     const StretchRun run = stretchesOf(source, pattern);
     const std::int64_t size = source.size();
@@ -62,19 +62,16 @@ std::int64_t findLastMatch(SearchSource& source, std::int64_t before, const Rege
         });
 }
 
-std::int64_t countMatches(SearchSource& source, std::int64_t mark, const RegexPattern& pattern,
-                          char* buffer, std::int64_t bufferSize, OccurrenceCount& count,
-                          SearchControl* control) {
-    count = {};
+CountResult countMatches(SearchSource& source, std::int64_t mark, const RegexPattern& pattern,
+                         char* buffer, std::int64_t bufferSize, SearchControl* control) {
     resetProgress(control);
     if (bufferSize < 1) {
-        return 0;
+        return {};
     }
     const std::int64_t size = source.size();
     const std::int64_t end = size >= 0 ? size : NoStretchEnd;
     return countInStretches(stretchesOf(source, pattern), middleOf(size, 0, end, bufferSize), end,
-                            mark, count, buffer, bufferSize,
-                            StretchSignals::of(control, NoStretchEnd));
+                            mark, buffer, bufferSize, StretchSignals::of(control, NoStretchEnd));
 }
 
 }  // namespace tarvel

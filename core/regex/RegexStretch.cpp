@@ -3,7 +3,6 @@
 #include "regex/RegexConfirmer.h"
 #include "regex/RegexPassBuffer.h"
 #include "regex/RegexPrefilterStream.h"
-#include "regex/RegexSearch.h"
 #include "regex/RegexSubject.h"
 
 #include <algorithm>
@@ -62,14 +61,14 @@ public:
         }
     }
 
-    std::int64_t run();
+    SearchStatus run();
     bool candidateEnd(std::int64_t end) override;
 
 private:
     bool decideWindow();
     std::int64_t afterLineFeeds(std::int64_t end, std::int64_t first) const;
     bool endRun();
-    bool tell(std::int64_t at);
+    bool tell(SearchHit hit);
     void report(std::int64_t reached);
     // The first byte that a window opened by a candidate after `at` may need.
     std::int64_t neededFrom(std::int64_t at) const {
@@ -87,7 +86,7 @@ private:
     RegexSubject m_subject;
     RegexConfirmer m_confirmer;
     std::unique_ptr<PrefilterStream> m_stream;
-    const OccurrenceVisitor m_tell = [this](std::int64_t at) { return tell(at); };
+    const OccurrenceVisitor m_tell = [this](SearchHit hit) { return tell(hit); };
     // Every offset below it is decided.
     std::int64_t m_checkedUpTo;
     // The offsets that the candidates since the last decision leave: [first, last].
@@ -97,17 +96,17 @@ private:
     std::int64_t m_lastTold;
     std::int64_t m_told = 0;
     bool m_cancelled = false;
-    // What the stretch gives once it stopped before its end.
-    std::int64_t m_result = 0;
+    // How the stretch ended once it stopped before its end.
+    SearchStatus m_result = SearchStatus::NotFound;
     std::int64_t m_reported;
 };
 
-std::int64_t RegexStretch::run() {
+SearchStatus RegexStretch::run() {
     if (!m_confirmer.ready()) {
-        return RegexGaveUp;
+        return SearchStatus::GaveUp;
     }
     if (m_start >= std::min(m_end, m_subject.fileEnd())) {
-        return 0;
+        return SearchStatus::NotFound;
     }
     // A match holds no byte of a hole unless it may hold a zero byte; PCRE2 reads the bytes as
     // they are in either case.
@@ -121,7 +120,7 @@ std::int64_t RegexStretch::run() {
     std::int64_t dataEnd = at;
     while (at < streamEnd) {
         if (m_signals.stopRequested()) {
-            return SearchCancelled;
+            return SearchStatus::Cancelled;
         }
         if (skipHoles && at >= dataEnd) {
             const std::int64_t dataStart = m_source.dataFrom(at);
@@ -145,7 +144,7 @@ std::int64_t RegexStretch::run() {
         }
         const std::int64_t got = m_source.read(at, place, wanted);
         if (got < 0) {
-            return StretchReadFailed;
+            return SearchStatus::ReadFailed;
         }
         if (got == 0) {
             m_subject.endFoundAt(at);
@@ -156,7 +155,7 @@ std::int64_t RegexStretch::run() {
         if (m_stream) {
             const PrefilterScan scan = m_stream->scan(at, place, got, *this);
             if (scan != PrefilterScan::Done) {
-                return scan == PrefilterScan::Stopped ? m_result : RegexGaveUp;
+                return scan == PrefilterScan::Stopped ? m_result : SearchStatus::GaveUp;
             }
         } else if (!candidateEnd(at + got)) {
             return m_result;
@@ -172,7 +171,7 @@ std::int64_t RegexStretch::run() {
         return m_result;
     }
     report(std::min(at, m_end));
-    return 0;
+    return SearchStatus::NotFound;
 }
 
 // The first offset from `first` on where a match may start that has consumed no byte at or after
@@ -233,13 +232,13 @@ bool RegexStretch::decideWindow() {
             case Confirmation::Done:
                 break;
             case Confirmation::Stopped:
-                m_result = m_cancelled ? SearchCancelled : 0;
+                m_result = m_cancelled ? SearchStatus::Cancelled : SearchStatus::Found;
                 return false;
             case Confirmation::ReadFailed:
-                m_result = StretchReadFailed;
+                m_result = SearchStatus::ReadFailed;
                 return false;
             case Confirmation::GaveUp:
-                m_result = RegexGaveUp;
+                m_result = SearchStatus::GaveUp;
                 return false;
         }
     }
@@ -254,7 +253,7 @@ bool RegexStretch::endRun() {
         const PrefilterScan scan = m_stream->finish(*this);
         if (scan != PrefilterScan::Done) {
             if (scan == PrefilterScan::Failed) {
-                m_result = RegexGaveUp;
+                m_result = SearchStatus::GaveUp;
             }
             return false;
         }
@@ -262,17 +261,17 @@ bool RegexStretch::endRun() {
     return decideWindow();
 }
 
-bool RegexStretch::tell(std::int64_t at) {
+bool RegexStretch::tell(SearchHit hit) {
     // A match after "\K" may be reported at an offset told before, or past the stretch.
-    if (at <= m_lastTold || at >= m_end) {
+    if (hit.offset <= m_lastTold || hit.offset >= m_end) {
         return true;
     }
-    m_lastTold = at;
+    m_lastTold = hit.offset;
     if (++m_told % StartsPerSignalLook == 0 && m_signals.stopRequested()) {
         m_cancelled = true;
         return false;
     }
-    return m_visit(at);
+    return m_visit(hit);
 }
 
 void RegexStretch::report(std::int64_t reached) {
@@ -285,7 +284,7 @@ void RegexStretch::report(std::int64_t reached) {
 
 }  // namespace
 
-std::int64_t searchRegexStretch(SearchSource& source, std::int64_t start, std::int64_t end,
+SearchStatus searchRegexStretch(SearchSource& source, std::int64_t start, std::int64_t end,
                                 const RegexPattern::Compiled& compiled, char* buffer,
                                 std::int64_t bufferSize, const StretchSignals& signals,
                                 const OccurrenceVisitor& visit) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "search/SearchControl.h"
+#include "search/SearchResult.h"
 #include "search/SearchSource.h"
 
 #include <cstdint>
@@ -24,15 +25,15 @@ constexpr std::int64_t SearchSplitSize = 16 * 1024 * 1024;
 // pass are carried into the next, so an occurrence across a pass boundary is found: the result is
 // that of one search over the whole rest of the file. Holes of a sparse file are skipped unless
 // the pattern is blanks only; an occurrence reaching into a hole as far as the pattern's blanks
-// at that end go is still found. Returns the occurrence's offset, or -1 when there is none or a
-// read fails, or SearchCancelled when `control` asked it to stop. Progress goes into `control`.
+// at that end go is still found. Gives the occurrence (as long as the pattern), NotFound,
+// ReadFailed, or Cancelled when `control` asked it to stop. Progress goes into `control`.
 // Memory use does not grow with the file. A long search of a source that knows its size reads
 // from two threads at once, each with half of the buffer (see SearchSplitSize).
-std::int64_t findForward(int handle, std::int64_t from, std::string_view pattern, char* buffer,
+SearchResult findForward(int handle, std::int64_t from, std::string_view pattern, char* buffer,
                          std::int64_t bufferSize, SearchControl* control = nullptr);
 
 // The same over any source of bytes and holes.
-std::int64_t findForward(SearchSource& source, std::int64_t from, std::string_view pattern,
+SearchResult findForward(SearchSource& source, std::int64_t from, std::string_view pattern,
                          char* buffer, std::int64_t bufferSize, SearchControl* control = nullptr);
 
 }  // namespace tarvel

@@ -1,8 +1,8 @@
 #include "search/PatternSearch.h"
 
+#include "search/FirstLastCount.h"
 #include "search/ForwardSearch.h"
 #include "search/PatternScanner.h"
-#include "search/StretchSearches.h"
 
 #include <algorithm>
 #include <limits>
@@ -25,17 +25,17 @@ bool onlyAnyBytes(const SearchPattern& pattern) {
 
 }  // namespace
 
-std::int64_t findFirst(SearchSource& source, std::int64_t from, const SearchPattern& pattern,
+SearchResult findFirst(SearchSource& source, std::int64_t from, const SearchPattern& pattern,
                        char* buffer, std::int64_t bufferSize, SearchControl* control) {
     return findFirstOccurrence(source, from, PatternScanner(pattern), buffer, bufferSize, control);
 }
 
-std::int64_t findLast(SearchSource& source, std::int64_t before, const SearchPattern& pattern,
+SearchResult findLast(SearchSource& source, std::int64_t before, const SearchPattern& pattern,
                       char* buffer, std::int64_t bufferSize, SearchControl* control) {
     resetProgress(control);
     const auto patternSize = static_cast<std::int64_t>(pattern.size());
     if (patternSize == 0 || patternSize > bufferSize) {
-        return -1;
+        return {};
     }
     const PatternScanner scanner(pattern);
     const StretchRun run = patternStretches(source, scanner);
@@ -50,31 +50,30 @@ std::int64_t findLast(SearchSource& source, std::int64_t before, const SearchPat
         });
 }
 
-std::int64_t countOccurrences(SearchSource& source, std::int64_t mark, const SearchPattern& pattern,
-                              char* buffer, std::int64_t bufferSize, OccurrenceCount& count,
-                              SearchControl* control) {
-    count = {};
+CountResult countOccurrences(SearchSource& source, std::int64_t mark, const SearchPattern& pattern,
+                             char* buffer, std::int64_t bufferSize, SearchControl* control) {
     resetProgress(control);
     const auto patternSize = static_cast<std::int64_t>(pattern.size());
     if (patternSize == 0 || patternSize > bufferSize) {
-        return 0;
+        return {};
     }
     const std::int64_t size = source.size();
     if (size >= 0 && onlyAnyBytes(pattern)) {
         // Every place where the pattern fits, without telling each of them.
+        OccurrenceCount count;
         count.total = std::max<std::int64_t>(0, size - patternSize + 1);
         count.before = std::clamp<std::int64_t>(mark, 0, count.total);
         count.atMark = mark >= 0 && mark < count.total;
         if (control != nullptr) {
             control->searched.store(size, std::memory_order_relaxed);
         }
-        return 0;
+        return CountResult::of(count);
     }
     const PatternScanner scanner(pattern);
     const std::int64_t middle =
         worthSplitting(size, scanner.size(), bufferSize) ? splitPoint(0, size) : NoSplit;
-    return countInStretches(patternStretches(source, scanner), middle, NoStretchEnd, mark, count,
-                            buffer, bufferSize, StretchSignals::of(control, NoStretchEnd));
+    return countInStretches(patternStretches(source, scanner), middle, NoStretchEnd, mark, buffer,
+                            bufferSize, StretchSignals::of(control, NoStretchEnd));
 }
 
 }  // namespace tarvel

@@ -1,9 +1,9 @@
 // A literal written as an expression runs as the text search: only where that finds exactly
 // what the expression finds, which the second test holds against the expression itself.
 #include "SearchTestPatterns.h"
+#include "engine/ModeSearches.h"
 #include "engine/RegexLiteral.h"
 #include "engine/SearchTarget.h"
-#include "engine/TargetSearch.h"
 #include "text/TextDecoder.h"
 
 #include <gtest/gtest.h>
@@ -54,12 +54,13 @@ TEST(RegexLiteral, OnlyAPlainTextWhoseLettersFoldAlikeIsSearchedAsText) {
 // Every start of the target in `bytes`, found step by step as F3 finds them.
 std::vector<std::int64_t> startsOf(const SearchTarget& target, std::string_view bytes) {
     test::LaidOutSource source(bytes);
-    const TargetSearch search(target);
+    const ModeSearches search(target);
     std::string buffer(4096, '\0');
     std::vector<std::int64_t> starts;
-    for (std::int64_t at = search.first(source, 0, buffer.data(), 4096, nullptr); at >= 0;
-         at = search.first(source, at + 1, buffer.data(), 4096, nullptr)) {
-        starts.push_back(at);
+    for (SearchResult found = search.first(source, 0, buffer.data(), 4096, nullptr);
+         found.wasFound();
+         found = search.first(source, found.hit.offset + 1, buffer.data(), 4096, nullptr)) {
+        starts.push_back(found.hit.offset);
     }
     return starts;
 }

@@ -107,7 +107,7 @@ TEST(SearchTarget, ARegularExpressionIsCompiledOrRefusedWithTheCompilersReason) 
         SCOPED_TRACE(std::string(text.begin(), text.end()));
         const SearchTarget bad = searchTargetFor(text, Regex, TextEncoding::Utf8);
         EXPECT_EQ(bad.refusal, messages::InvalidRegex);
-        const CompiledRegex compiled = compileRegex(text, TextEncoding::Utf8, true);
+        const RegexCompileOutcome compiled = compileRegex(text, TextEncoding::Utf8, true);
         ASSERT_FALSE(compiled.error.empty());
         EXPECT_EQ(bad.reason, compiled.error);
         EXPECT_FALSE(bad.regex);

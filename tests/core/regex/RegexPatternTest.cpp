@@ -26,7 +26,7 @@ using test::inEncoding;
 using test::startsOf;
 using test::typedText;
 
-CompiledRegex compile(std::string_view utf8, E encoding, bool matchCase = true) {
+RegexCompileOutcome compile(std::string_view utf8, E encoding, bool matchCase = true) {
     return compileRegex(typedText(utf8), encoding, matchCase);
 }
 
@@ -64,7 +64,7 @@ void expectTextRows(E encoding, const std::vector<TextRow>& rows) {
     for (const TextRow& row : rows) {
         SCOPED_TRACE(std::string(encodingName(encoding)) + ": " + row.pattern +
                      (row.matchCase ? "" : " (either case)"));
-        const CompiledRegex regex = compile(row.pattern, encoding, row.matchCase);
+        const RegexCompileOutcome regex = compile(row.pattern, encoding, row.matchCase);
         ASSERT_TRUE(regex.pattern) << regex.error;
         const std::string subject = inEncoding(encoding, row.subject);
         const RegexPattern::Compiled& compiled = regex.pattern->compiled();
@@ -131,7 +131,7 @@ TEST(RegexPattern, MatchesTheCharactersOfTheViewsEncoding) {
     };
     for (const auto& row : utf8Rows) {
         SCOPED_TRACE(row.pattern);
-        const CompiledRegex regex = compile(row.pattern, E::Utf8);
+        const RegexCompileOutcome regex = compile(row.pattern, E::Utf8);
         ASSERT_TRUE(regex.pattern) << regex.error;
         EXPECT_EQ(startsOf(allMatches(regex.pattern->compiled().code, row.subject)), row.starts);
         expectSearchFigures(regex.pattern->compiled(), row.subject);
@@ -160,7 +160,7 @@ TEST(RegexPattern, RangesTakeTheBytesOfTheCharactersBetweenTheirEnds) {
             for (const bool matchCase : {true, false}) {
                 SCOPED_TRACE(std::string(encodingName(encoding)) + ": " + range.pattern +
                              (matchCase ? "" : " (either case)"));
-                const CompiledRegex regex = compile(range.pattern, encoding, matchCase);
+                const RegexCompileOutcome regex = compile(range.pattern, encoding, matchCase);
                 ASSERT_TRUE(regex.pattern) << regex.error;
                 std::vector<unsigned> expected;
                 std::string everyByte;
@@ -188,8 +188,9 @@ TEST(RegexPattern, EitherCaseTakesTheBytesTheTextModeTakes) {
         const TextDecoder decoder(encoding);
         for (unsigned byte = 0x80; byte < 256; ++byte) {
             const char32_t code = decoder.byteChar(static_cast<unsigned char>(byte));
-            const CompiledRegex either = compileRegex(std::u32string(1, code), encoding, false);
-            const CompiledRegex exact = compileRegex(std::u32string(1, code), encoding, true);
+            const RegexCompileOutcome either =
+                compileRegex(std::u32string(1, code), encoding, false);
+            const RegexCompileOutcome exact = compileRegex(std::u32string(1, code), encoding, true);
             ASSERT_TRUE(either.pattern && exact.pattern) << byte;
             const std::bitset<256> textMode =
                 SearchPattern::eitherCase(std::string(1, static_cast<char>(byte)), encoding)
@@ -208,7 +209,7 @@ TEST(RegexPattern, EitherCaseTakesTheBytesTheTextModeTakes) {
     }
     // In UTF-8 PCRE2's Unicode rules decide, which pair every Russian letter.
     for (char32_t code = U'А'; code <= U'я'; ++code) {
-        const CompiledRegex regex = compileRegex(std::u32string(1, code), E::Utf8, false);
+        const RegexCompileOutcome regex = compileRegex(std::u32string(1, code), E::Utf8, false);
         ASSERT_TRUE(regex.pattern);
         std::string other;
         appendUtf8(other, *otherCase(code));
@@ -228,7 +229,7 @@ void expectByteRows(const std::vector<ByteRow>& rows) {
     for (const E encoding : {E::Utf8, E::Koi8R}) {
         for (const ByteRow& row : rows) {
             SCOPED_TRACE(std::string(encodingName(encoding)) + ": " + row.pattern);
-            const CompiledRegex regex = compile(row.pattern, encoding);
+            const RegexCompileOutcome regex = compile(row.pattern, encoding);
             ASSERT_TRUE(regex.pattern) << regex.error;
             EXPECT_EQ(startsOf(allMatches(regex.pattern->compiled().code, row.subject)),
                       row.starts);
@@ -268,7 +269,7 @@ TEST(RegexPattern, TypedBlanksAlsoMatchZeroBytes) {
 // still matches.
 TEST(RegexPattern, CharactersTheEncodingCannotWriteMatchNothing) {
     for (const char* nowhere : {"€", "€+", "a€", "€{2}", "\\Q€\\E"}) {
-        const CompiledRegex regex = compile(nowhere, E::Koi8R);
+        const RegexCompileOutcome regex = compile(nowhere, E::Koi8R);
         EXPECT_FALSE(regex.pattern) << nowhere;
         EXPECT_EQ(regex.error, "") << nowhere;
         EXPECT_TRUE(compile(nowhere, E::Utf8).pattern) << nowhere;
@@ -318,7 +319,7 @@ TEST(RegexPattern, RefusalsSayWhyAndWhereInTypedCharacters) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.pattern);
-        const CompiledRegex regex = compile(row.pattern, row.encoding);
+        const RegexCompileOutcome regex = compile(row.pattern, row.encoding);
         EXPECT_FALSE(regex.pattern);
         EXPECT_EQ(regex.error, row.error);
     }
@@ -369,7 +370,7 @@ TEST(RegexPattern, MaxWidthReachesFromEveryStartToAReportedEnd) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.pattern);
-        const CompiledRegex regex = compile(row.pattern, row.encoding);
+        const RegexCompileOutcome regex = compile(row.pattern, row.encoding);
         ASSERT_TRUE(regex.pattern) << regex.error;
         EXPECT_EQ(regex.pattern->compiled().maxWidth, row.maxWidth);
         EXPECT_FALSE(allMatches(regex.pattern->compiled().code, row.subject).empty());
@@ -403,7 +404,7 @@ TEST(RegexPattern, ContextReachesEveryByteAStartDependsOn) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.pattern);
-        const CompiledRegex regex = compile(row.pattern, row.encoding);
+        const RegexCompileOutcome regex = compile(row.pattern, row.encoding);
         ASSERT_TRUE(regex.pattern) << regex.error;
         EXPECT_EQ(regex.pattern->compiled().context, row.context);
         expectSearchFigures(regex.pattern->compiled(), row.subject);
@@ -430,12 +431,12 @@ TEST(RegexPattern, MayMatchZeroByteUnlessProvenNot) {
     };
     for (const E encoding : {E::Utf8, E::Koi8R}) {
         for (const char* pattern : mayMatchZero) {
-            const CompiledRegex regex = compile(pattern, encoding);
+            const RegexCompileOutcome regex = compile(pattern, encoding);
             ASSERT_TRUE(regex.pattern) << pattern << ": " << regex.error;
             EXPECT_TRUE(regex.pattern->compiled().mayMatchZeroByte) << pattern;
         }
         for (const char* pattern : cannot) {
-            const CompiledRegex regex = compile(pattern, encoding);
+            const RegexCompileOutcome regex = compile(pattern, encoding);
             ASSERT_TRUE(regex.pattern) << pattern << ": " << regex.error;
             EXPECT_FALSE(regex.pattern->compiled().mayMatchZeroByte) << pattern;
             // And indeed nothing it matches in bytes holding zeros holds one.
@@ -455,12 +456,12 @@ TEST(RegexPattern, MayMatchZeroByteUnlessProvenNot) {
 TEST(RegexPattern, OnlyEmptyMatchesAreFoundNowhere) {
     for (const char* pattern :
          {"\\b", "^", "$", "^$", "(?=a)", "(?:)", "()", "\\b(?=x)", "(?<=a)", "\\K", ""}) {
-        const CompiledRegex regex = compile(pattern, E::Utf8);
+        const RegexCompileOutcome regex = compile(pattern, E::Utf8);
         EXPECT_FALSE(regex.pattern) << pattern;
         EXPECT_EQ(regex.error, "") << pattern;
     }
     for (const char* pattern : {"a?", "a*", "(?=a)a", "(a)?\\1", "(?=(abc))\\1"}) {
-        const CompiledRegex regex = compile(pattern, E::Utf8);
+        const RegexCompileOutcome regex = compile(pattern, E::Utf8);
         ASSERT_TRUE(regex.pattern) << pattern;
         expectSearchFigures(regex.pattern->compiled(), "xaabcabc");
     }
@@ -712,7 +713,7 @@ TEST(RegexPattern, KeepsWhatPlainSyntaxMeansToPcre2) {
                 std::string rawError;
                 pcre2_code* raw =
                     compileAsTyped(pattern, encoding == E::Utf8, !matchCase, rawError);
-                const CompiledRegex regex = compile(pattern, encoding, matchCase);
+                const RegexCompileOutcome regex = compile(pattern, encoding, matchCase);
                 EXPECT_EQ(regex.error, rawError);
                 if (raw == nullptr) {
                     continue;

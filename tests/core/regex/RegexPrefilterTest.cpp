@@ -84,7 +84,7 @@ TEST(RegexPrefilter, ReportsEveryEndBesideBytesThatAreNotUtf8) {
     const std::vector<std::string> subjects = subjectsWithInvalidBytes(300);
     for (const char* pattern : patterns) {
         SCOPED_TRACE(pattern);
-        const CompiledRegex regex = compileRegex(typedText(pattern), E::Utf8, true);
+        const RegexCompileOutcome regex = compileRegex(typedText(pattern), E::Utf8, true);
         ASSERT_TRUE(regex.pattern) << regex.error;
         ASSERT_NE(regex.pattern->compiled().database, nullptr);
         for (const std::string& subject : subjects) {
@@ -204,10 +204,11 @@ TEST(RegexPrefilter, TakesEveryCaselessPartnerPcre2Takes) {
     expectPrefilterTakesEveryPartner(sample, others);
 }
 
-// The gap table, held against every character with a case: run it when PCRE2 or Vectorscan
-// changes (--gtest_also_run_disabled_tests); it takes some ten seconds.
-TEST(RegexPrefilter, DISABLED_TakesEveryCaselessPartnerOfEveryCasedCharacter) {
-    const CompiledRegex cased = compileRegex(U"[\\p{CWCM}\\p{Cased}]", E::Utf8, true);
+// The gap table, held against every character with a case, so that a PCRE2 or a Vectorscan that
+// moves a partner is caught wherever the tests run. Vectorscan's compile of one prefilter for
+// each cased character is most of its few seconds.
+TEST(RegexPrefilter, TakesEveryCaselessPartnerOfEveryCasedCharacter) {
+    const RegexCompileOutcome cased = compileRegex(U"[\\p{CWCM}\\p{Cased}]", E::Utf8, true);
     ASSERT_TRUE(cased.pattern);
     std::vector<char32_t> all;
     for (char32_t code = 0x41; code <= 0x10FFFF; ++code) {
@@ -227,7 +228,7 @@ TEST(RegexPrefilter, DISABLED_TakesEveryCaselessPartnerOfEveryCasedCharacter) {
 TEST(RegexPrefilter, CaselessRangesGetThePartnersVectorscanMisses) {
     for (const char* pattern : {"[в-г]", "[А-Я]+", "[^а]", "[ᲀ-ᲈ]", "[Ꭰ-Ᏼ]"}) {
         SCOPED_TRACE(pattern);
-        const CompiledRegex regex = compileRegex(typedText(pattern), E::Utf8, false);
+        const RegexCompileOutcome regex = compileRegex(typedText(pattern), E::Utf8, false);
         ASSERT_TRUE(regex.pattern && regex.pattern->compiled().database);
         expectSearchFigures(regex.pattern->compiled(),
                             "вВᲀ гГ дД тТᲄᲅ ъЪᲆ ꙋᲈ ᎠꭰᏴᏼ аА");
@@ -241,7 +242,7 @@ TEST(RegexPrefilter, SetsTakeLettersNewerThanVectorscansTables) {
     for (const char* pattern : {"\\w", "\\w+", "\\p{L}", "\\p{Ll}", "[[:alpha:]]", "[\\w-]",
                                 "\\b\\w", "[^\\W\\d]", "\\S", "(?i)[\\p{Lu}]"}) {
         SCOPED_TRACE(pattern);
-        const CompiledRegex regex = compileRegex(typedText(pattern), E::Utf8, true);
+        const RegexCompileOutcome regex = compileRegex(typedText(pattern), E::Utf8, true);
         ASSERT_TRUE(regex.pattern && regex.pattern->compiled().database);
         EXPECT_FALSE(test::allMatches(regex.pattern->compiled().code, subject).empty());
         expectSearchFigures(regex.pattern->compiled(), subject);
@@ -261,7 +262,7 @@ TEST(RegexPrefilter, OnlyWhatItCannotApproximateGoesWithoutDatabase) {
         {".{65535}", E::Koi8R},
     };
     for (const auto& row : without) {
-        const CompiledRegex regex = compileRegex(typedText(row.pattern), row.encoding, true);
+        const RegexCompileOutcome regex = compileRegex(typedText(row.pattern), row.encoding, true);
         ASSERT_TRUE(regex.pattern) << row.pattern;
         EXPECT_EQ(regex.pattern->compiled().database, nullptr) << row.pattern;
         EXPECT_EQ(regex.pattern->compiled().maxWidth, RegexMatchLimit) << row.pattern;
@@ -310,7 +311,7 @@ TEST(RegexPrefilter, OnlyWhatItCannotApproximateGoesWithoutDatabase) {
             if (encoding == E::Koi8R && std::string(pattern) == "(*UTF)a") {
                 continue;
             }
-            const CompiledRegex regex = compileRegex(typedText(pattern), encoding, false);
+            const RegexCompileOutcome regex = compileRegex(typedText(pattern), encoding, false);
             ASSERT_TRUE(regex.pattern) << pattern << ": " << regex.error;
             EXPECT_NE(regex.pattern->compiled().database, nullptr)
                 << encodingName(encoding) << ": " << pattern << " -> "
@@ -359,7 +360,8 @@ TEST(RegexPrefilter, HeadLeavesOutTrailingRepeatsAndTailIsTheLiteralEnd) {
             translateRegex(typedText(row.pattern), E::Utf8, row.caseless);
         EXPECT_EQ(translation.prefilterHead, row.head);
         EXPECT_EQ(translation.prefilterTail, row.tail);
-        const CompiledRegex regex = compileRegex(typedText(row.pattern), E::Utf8, !row.caseless);
+        const RegexCompileOutcome regex =
+            compileRegex(typedText(row.pattern), E::Utf8, !row.caseless);
         ASSERT_TRUE(regex.pattern) << regex.error;
         EXPECT_FALSE(test::allMatches(regex.pattern->compiled().code, row.subject).empty());
         expectSearchFigures(regex.pattern->compiled(), row.subject);

@@ -5,6 +5,7 @@
 // RegexMatchLimit; progress, cancel, failed reads and an expression PCRE2 gives up on.
 #include "RegexReference.h"
 #include "RegexTestMatches.h"
+#include "SearchResults.h"
 #include "SearchSplitEdges.h"
 #include "SearchTestPatterns.h"
 #include "regex/RegexCompiled.h"
@@ -27,44 +28,42 @@ namespace tarvel {
 namespace {
 
 using test::LaidOutSource;
-using test::naiveFirst;
-using test::naiveLast;
 using Holes = std::vector<std::pair<std::int64_t, std::int64_t>>;
 
 std::shared_ptr<const RegexPattern> compiledUtf8(const std::string& expression) {
-    const CompiledRegex regex = compileRegex(test::typedText(expression), TextEncoding::Utf8, true);
+    const RegexCompileOutcome regex =
+        compileRegex(test::typedText(expression), TextEncoding::Utf8, true);
     EXPECT_TRUE(regex.error.empty()) << expression << ": " << regex.error;
     return regex.pattern;
 }
 
-std::int64_t countBefore(const std::vector<std::int64_t>& starts, std::int64_t mark) {
-    return std::lower_bound(starts.begin(), starts.end(), mark) - starts.begin();
-}
-
-// The three searches of one source and expression, each against the reference's starts. An
-// expression compiled to none is found nowhere, which the reference must agree with.
+// The three searches of one source and expression, each against the reference's matches: where
+// each starts and how long it is. An expression compiled to none is found nowhere, which the
+// reference must agree with.
 struct Differential {
     SearchSource& source;
     const RegexPattern* pattern;
-    const std::vector<std::int64_t>& starts;
+    const std::vector<SearchHit>& hits;
     std::vector<char>& buffer;
 
     void expectAt(std::int64_t at, const std::string& where) const {
         if (pattern == nullptr) {
-            EXPECT_TRUE(starts.empty()) << "compiled to nothing, yet found" << where;
+            EXPECT_TRUE(hits.empty()) << "compiled to nothing, yet found" << where;
             return;
         }
         const auto size = std::ssize(buffer);
-        EXPECT_EQ(findFirstMatch(source, at, *pattern, buffer.data(), size), naiveFirst(starts, at))
+        EXPECT_EQ(findFirstMatch(source, at, *pattern, buffer.data(), size),
+                  test::firstHit(hits, at))
             << "first from " << at << where;
-        EXPECT_EQ(findLastMatch(source, at, *pattern, buffer.data(), size), naiveLast(starts, at))
+        EXPECT_EQ(findLastMatch(source, at, *pattern, buffer.data(), size), test::lastHit(hits, at))
             << "last before " << at << where;
-        OccurrenceCount count;
-        ASSERT_EQ(countMatches(source, at, *pattern, buffer.data(), size, count), 0) << where;
-        EXPECT_EQ(count.total, std::ssize(starts)) << "count" << where;
-        EXPECT_EQ(count.before, countBefore(starts, at)) << "count before " << at << where;
-        EXPECT_EQ(count.atMark, std::binary_search(starts.begin(), starts.end(), at))
-            << "count at " << at << where;
+        std::vector<std::int64_t> starts;
+        for (const SearchHit& hit : hits) {
+            starts.push_back(hit.offset);
+        }
+        EXPECT_EQ(countMatches(source, at, *pattern, buffer.data(), size),
+                  test::countAround(starts, at))
+            << "count around " << at << where;
     }
 };
 
@@ -99,8 +98,8 @@ TEST(RegexSearchTest, FindsWhereStdRegexStartsAMatchInEachDirection) {
             const auto start = static_cast<std::int64_t>(random() % bytes.size());
             punch(bytes, holes, start, start + 1 + random() % 40);
         }
-        const std::vector<std::int64_t> starts =
-            test::referenceStarts(bytes, test::referenceRegex(expression.reference));
+        const std::vector<SearchHit> hits =
+            test::referenceHits(bytes, test::referenceRegex(expression.reference));
         LaidOutSource source(bytes, holes);
         source.readLimit = round % 3 == 1 ? 7 : 0;
         source.knowsSize = round % 4 != 3;
@@ -115,15 +114,54 @@ TEST(RegexSearchTest, FindsWhereStdRegexStartsAMatchInEachDirection) {
                                        std::numeric_limits<std::int64_t>::max()};
         for (const std::int64_t bufferSize : {1, 5, 64, 300 * 1024}) {
             std::vector<char> buffer(static_cast<std::size_t>(bufferSize));
-            const Differential check{source, pattern.get(), starts, buffer};
+            const Differential check{source, pattern.get(), hits, buffer};
             for (const std::int64_t at : places) {
                 check.expectAt(at, ", passes of " + std::to_string(bufferSize));
-                ++(naiveFirst(starts, at) < 0 ? missed : found);
+                ++(test::firstHit(hits, at).wasFound() ? found : missed);
             }
         }
     }
     EXPECT_GT(found, 500);
     EXPECT_GT(missed, 100);
+}
+
+// A hit is as long as the match PCRE2 finds at its start: greedy and lazy repeats, alternatives
+// taken in order rather than the longest, whole UTF-8 letters, a match after "\K" from where it
+// is reported, and one grown over passes of a byte. Where std::regex reads the expression, it
+// finds the same match.
+TEST(RegexSearchTest, AHitIsAsLongAsTheMatchAtItsStart) {
+    const struct {
+        const char* ours;
+        const char* reference;  // null: std::regex has no such syntax
+        std::string bytes;
+        SearchHit hit;
+    } rows[] = {
+        {"a+", "a+", "xaaay", {1, 3}},
+        {"a+?", "a+?", "xaaay", {1, 1}},
+        {"ab|abc", "ab|abc", "xabc", {1, 2}},
+        {"(?:a|ab)c", "(?:a|ab)c", "xabc", {1, 3}},
+        {"b[^\\n]*$", "b[^\\n]*$", "ab\nbcd\nb", {1, 1}},
+        {"\xD0\xB4+", "(?:\xD0\xB4)+", "x\xD0\xB4\xD0\xB4y", {1, 4}},
+        {"a\\Kb+", nullptr, "xabbby", {2, 3}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.ours);
+        const std::shared_ptr<const RegexPattern> pattern = compiledUtf8(row.ours);
+        ASSERT_TRUE(pattern);
+        if (row.reference != nullptr) {
+            EXPECT_EQ(test::referenceHits(row.bytes, test::referenceRegex(row.reference)).front(),
+                      row.hit);
+        }
+        for (const std::int64_t bufferSize : {1, 4096}) {
+            LaidOutSource source(row.bytes);
+            std::vector<char> buffer(static_cast<std::size_t>(bufferSize));
+            EXPECT_EQ(findFirstMatch(source, 0, *pattern, buffer.data(), bufferSize),
+                      SearchResult::found(row.hit));
+            EXPECT_EQ(
+                findLastMatch(source, row.hit.offset + 1, *pattern, buffer.data(), bufferSize),
+                SearchResult::found(row.hit));
+        }
+    }
 }
 
 // A file of filler lines with `text` at each place, in memory.
@@ -214,9 +252,9 @@ TEST(RegexSearchTest, MatchesAcrossPassesLinesAndHoleEdgesAreFoundAsInOnePiece) 
         const std::shared_ptr<const RegexPattern> pattern = compiledUtf8(row.ours);
         ASSERT_TRUE(pattern);
         EXPECT_EQ(pattern->compiled().mayMatchZeroByte, !row.skipsHoles);
-        const std::vector<std::int64_t> starts =
-            test::referenceStarts(row.bytes, test::referenceRegex(row.reference));
-        EXPECT_FALSE(starts.empty());
+        const std::vector<SearchHit> hits =
+            test::referenceHits(row.bytes, test::referenceRegex(row.reference));
+        EXPECT_FALSE(hits.empty());
         const auto n = std::ssize(row.bytes);
         for (const std::int64_t bufferSize : {1, 3, 100, 4096, 64 * 1024}) {
             if (bufferSize < 100 && n > 100 * KiB) {
@@ -224,7 +262,7 @@ TEST(RegexSearchTest, MatchesAcrossPassesLinesAndHoleEdgesAreFoundAsInOnePiece) 
             }
             LaidOutSource source(row.bytes, row.holes);
             std::vector<char> buffer(static_cast<std::size_t>(bufferSize));
-            const Differential check{source, pattern.get(), starts, buffer};
+            const Differential check{source, pattern.get(), hits, buffer};
             for (const std::int64_t at :
                  {std::int64_t{0}, std::int64_t{98}, std::int64_t{3001}, std::int64_t{4093},
                   std::int64_t{9005}, 8 * KiB - 2, 200 * KiB + 1, n}) {
@@ -265,10 +303,10 @@ TEST(RegexSearchTest, SearchesInTwoStretchesAndBackwardChunksFindWhatOneLookFind
         ASSERT_TRUE(pattern);
         const std::regex reference = test::referenceRegex(row.reference);
         const auto m = std::ssize(row.text);
-        // The reference's starts near the texts, where the only bytes other than filler lie.
+        // The reference's matches near the texts, where the only bytes other than filler lie.
         // std::regex is given the bytes near each, and the byte before them for "^".
-        const auto startsNear = [&](std::vector<std::int64_t> places) {
-            std::vector<std::int64_t> starts;
+        const auto hitsNear = [&](std::vector<std::int64_t> places) {
+            std::vector<SearchHit> hits;
             for (const std::int64_t at : places) {
                 const std::int64_t lo = std::max<std::int64_t>(0, at - 64);
                 const std::int64_t hi = std::min(n, at + m + 64);
@@ -276,21 +314,24 @@ TEST(RegexSearchTest, SearchesInTwoStretchesAndBackwardChunksFindWhatOneLookFind
                 const std::string_view near =
                     std::string_view(bytes).substr(static_cast<std::size_t>(lo - before),
                                                    static_cast<std::size_t>(hi - lo + before));
-                for (const std::int64_t start : test::referenceStarts(near, reference, before)) {
-                    starts.push_back(lo - before + start);
+                for (const SearchHit& hit : test::referenceHits(near, reference, before)) {
+                    hits.push_back({lo - before + hit.offset, hit.length});
                 }
             }
-            std::sort(starts.begin(), starts.end());
-            starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
-            return starts;
+            const auto byStart = [](const SearchHit& a, const SearchHit& b) {
+                return a.offset < b.offset;
+            };
+            std::sort(hits.begin(), hits.end(), byStart);
+            hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
+            return hits;
         };
         for (const std::int64_t edge : edges) {
             for (const std::int64_t at : {edge - m + 1, edge - m / 2, edge}) {
                 bytes.replace(static_cast<std::size_t>(at), row.text.size(), row.text);
-                const std::vector<std::int64_t> starts = startsNear({at});
-                EXPECT_FALSE(starts.empty()) << "at " << at;
+                const std::vector<SearchHit> hits = hitsNear({at});
+                EXPECT_FALSE(hits.empty()) << "at " << at;
                 LaidOutSource source(bytes);
-                const Differential check{source, pattern.get(), starts, buffer};
+                const Differential check{source, pattern.get(), hits, buffer};
                 check.expectAt(at, ", at " + std::to_string(at));
                 check.expectAt(0, ", at " + std::to_string(at));
                 bytes.replace(static_cast<std::size_t>(at), row.text.size(), row.text.size(), 'x');
@@ -301,9 +342,9 @@ TEST(RegexSearchTest, SearchesInTwoStretchesAndBackwardChunksFindWhatOneLookFind
                                              std::pair{edges[4] - 3000, edges[4] + 10}}) {
             bytes.replace(static_cast<std::size_t>(earlier), row.text.size(), row.text);
             bytes.replace(static_cast<std::size_t>(later), row.text.size(), row.text);
-            const std::vector<std::int64_t> starts = startsNear({earlier, later});
+            const std::vector<SearchHit> hits = hitsNear({earlier, later});
             LaidOutSource source(bytes);
-            const Differential check{source, pattern.get(), starts, buffer};
+            const Differential check{source, pattern.get(), hits, buffer};
             check.expectAt(0, ", two matches");
             check.expectAt(n, ", two matches");
             check.expectAt(later, ", two matches");
@@ -316,18 +357,20 @@ TEST(RegexSearchTest, SearchesInTwoStretchesAndBackwardChunksFindWhatOneLookFind
     LaidOutSource source(bytes);
     const auto size = std::ssize(buffer);
     SearchControl control;
-    EXPECT_EQ(findFirstMatch(source, 777, *pattern, buffer.data(), size, &control), -1);
+    EXPECT_EQ(findFirstMatch(source, 777, *pattern, buffer.data(), size, &control),
+              test::NothingFound);
     EXPECT_EQ(control.searched.load(), n - 777) << "forward, each byte once";
-    EXPECT_EQ(findLastMatch(source, n - 99, *pattern, buffer.data(), size, &control), -1);
+    EXPECT_EQ(findLastMatch(source, n - 99, *pattern, buffer.data(), size, &control),
+              test::NothingFound);
     EXPECT_EQ(control.searched.load(), n - 99) << "backward, each byte once";
-    OccurrenceCount count;
-    EXPECT_EQ(countMatches(source, 0, *pattern, buffer.data(), size, count, &control), 0);
+    EXPECT_EQ(countMatches(source, 0, *pattern, buffer.data(), size, &control), CountResult{});
     EXPECT_EQ(control.searched.load(), n) << "count, each byte once";
     control.cancelRequested = true;
-    EXPECT_EQ(findFirstMatch(source, 0, *pattern, buffer.data(), size, &control), SearchCancelled);
-    EXPECT_EQ(findLastMatch(source, n, *pattern, buffer.data(), size, &control), SearchCancelled);
-    EXPECT_EQ(countMatches(source, 0, *pattern, buffer.data(), size, count, &control),
-              SearchCancelled);
+    const SearchResult cancelled = test::endedWith(SearchStatus::Cancelled);
+    EXPECT_EQ(findFirstMatch(source, 0, *pattern, buffer.data(), size, &control), cancelled);
+    EXPECT_EQ(findLastMatch(source, n, *pattern, buffer.data(), size, &control), cancelled);
+    EXPECT_EQ(countMatches(source, 0, *pattern, buffer.data(), size, &control).status,
+              SearchStatus::Cancelled);
 }
 
 // A match is at most RegexMatchLimit bytes long: on a line longer than that, "$" is not met from
@@ -343,22 +386,23 @@ TEST(RegexSearchTest, AMatchLongerThanTheLimitIsNotFound) {
     LaidOutSource source(bytes);
     std::vector<char> buffer(1 << 20);
     const auto size = std::ssize(buffer);
-    EXPECT_EQ(findFirstMatch(source, 0, *pattern, buffer.data(), size), n - 100);
-    EXPECT_EQ(findLastMatch(source, n, *pattern, buffer.data(), size), n - 100);
-    EXPECT_EQ(findLastMatch(source, n - 100, *pattern, buffer.data(), size), -1);
-    OccurrenceCount count;
-    EXPECT_EQ(countMatches(source, 0, *pattern, buffer.data(), size, count), 0);
-    EXPECT_EQ(count.total, 1);
-    // Without "$" a match is cut at the limit, and starts at each "a".
+    EXPECT_EQ(findFirstMatch(source, 0, *pattern, buffer.data(), size), test::hitAt(n - 100, 100));
+    EXPECT_EQ(findLastMatch(source, n, *pattern, buffer.data(), size), test::hitAt(n - 100, 100));
+    EXPECT_EQ(findLastMatch(source, n - 100, *pattern, buffer.data(), size), test::NothingFound);
+    EXPECT_EQ(countMatches(source, 0, *pattern, buffer.data(), size),
+              CountResult::of({1, 0, false}));
+    // Without "$" a match is cut at the limit, and starts at each "a"; the first is as long as
+    // the cut lets it be.
     const std::shared_ptr<const RegexPattern> uncut = compiledUtf8("a[^\\n]*x");
-    EXPECT_EQ(countMatches(source, 0, *uncut, buffer.data(), size, count), 0);
-    EXPECT_EQ(count.total, 3);
+    EXPECT_EQ(countMatches(source, 0, *uncut, buffer.data(), size), CountResult::of({3, 0, true}));
+    EXPECT_EQ(findFirstMatch(source, 0, *uncut, buffer.data(), size),
+              test::hitAt(0, RegexMatchLimit));
 }
 
 // Progress and cancel in one stretch; reads that fail: a search that needs bytes it cannot read
-// finds nothing, one that found what it looks for before them finds that; and an expression whose
+// says so, one that found what it looks for before them finds that; and an expression whose
 // backtracking explodes is given up, while one that merely matches much is not.
-TEST(RegexSearchTest, StopsWhenAskedFindsNothingPastAFailedReadAndGivesUpOnExplodingExpressions) {
+TEST(RegexSearchTest, StopsWhenAskedSaysWhenAReadFailedAndGivesUpOnExplodingExpressions) {
     std::string bytes(300'000, 'x');
     bytes.replace(1000, 4, "abbc");
     bytes.replace(290'000, 3, "abc");
@@ -366,44 +410,46 @@ TEST(RegexSearchTest, StopsWhenAskedFindsNothingPastAFailedReadAndGivesUpOnExplo
     std::vector<char> buffer(4096);
     LaidOutSource source(bytes);
     SearchControl control;
-    EXPECT_EQ(findFirstMatch(source, 290'001, *pattern, buffer.data(), 4096, &control), -1);
+    EXPECT_EQ(findFirstMatch(source, 290'001, *pattern, buffer.data(), 4096, &control),
+              test::NothingFound);
     EXPECT_EQ(control.searched.load(), 300'000 - 290'001);
-    EXPECT_EQ(findLastMatch(source, 1000, *pattern, buffer.data(), 4096, &control), -1);
+    EXPECT_EQ(findLastMatch(source, 1000, *pattern, buffer.data(), 4096, &control),
+              test::NothingFound);
     EXPECT_EQ(control.searched.load(), 1000);
-    OccurrenceCount count;
-    EXPECT_EQ(countMatches(source, 290'000, *pattern, buffer.data(), 4096, count, &control), 0);
+    EXPECT_EQ(countMatches(source, 290'000, *pattern, buffer.data(), 4096, &control),
+              CountResult::of({2, 1, true}));
     EXPECT_EQ(control.searched.load(), 300'000);
-    EXPECT_EQ(count.total, 2);
-    EXPECT_EQ(count.before, 1);
-    EXPECT_TRUE(count.atMark);
 
     control.cancelRequested = true;
-    EXPECT_EQ(findFirstMatch(source, 0, *pattern, buffer.data(), 4096, &control), SearchCancelled);
-    EXPECT_EQ(findLastMatch(source, 300'000, *pattern, buffer.data(), 4096, &control),
-              SearchCancelled);
-    EXPECT_EQ(countMatches(source, 0, *pattern, buffer.data(), 4096, count, &control),
-              SearchCancelled);
+    const SearchResult cancelled = test::endedWith(SearchStatus::Cancelled);
+    EXPECT_EQ(findFirstMatch(source, 0, *pattern, buffer.data(), 4096, &control), cancelled);
+    EXPECT_EQ(findLastMatch(source, 300'000, *pattern, buffer.data(), 4096, &control), cancelled);
+    EXPECT_EQ(countMatches(source, 0, *pattern, buffer.data(), 4096, &control).status,
+              SearchStatus::Cancelled);
 
     source.failFrom = 10'000;
     source.failTo = 10'001;
-    EXPECT_EQ(findFirstMatch(source, 0, *pattern, buffer.data(), 4096), 1000);
-    EXPECT_EQ(findFirstMatch(source, 2000, *pattern, buffer.data(), 4096), -1);
-    EXPECT_EQ(findLastMatch(source, 300'000, *pattern, buffer.data(), 4096), 290'000);
-    EXPECT_EQ(findLastMatch(source, 200'000, *pattern, buffer.data(), 4096), -1);
-    EXPECT_EQ(countMatches(source, 0, *pattern, buffer.data(), 4096, count), -1);
+    const SearchResult readFailed = test::endedWith(SearchStatus::ReadFailed);
+    EXPECT_EQ(findFirstMatch(source, 0, *pattern, buffer.data(), 4096), test::hitAt(1000, 4));
+    EXPECT_EQ(findFirstMatch(source, 2000, *pattern, buffer.data(), 4096), readFailed);
+    EXPECT_EQ(findLastMatch(source, 300'000, *pattern, buffer.data(), 4096),
+              test::hitAt(290'000, 3));
+    EXPECT_EQ(findLastMatch(source, 200'000, *pattern, buffer.data(), 4096), readFailed);
+    EXPECT_EQ(countMatches(source, 0, *pattern, buffer.data(), 4096),
+              (CountResult{SearchStatus::ReadFailed, {}}));
 
     // Nested repeats over a long run of "a" that fails at its end, on the line of the match that
     // PCRE2 must decide.
     const std::string run = std::string(5000, 'a') + "b" + std::string(3, 'a') + "\n";
     LaidOutSource runs(run);
     const std::shared_ptr<const RegexPattern> exploding = compiledUtf8("(a+)+$");
-    EXPECT_EQ(findFirstMatch(runs, 0, *exploding, buffer.data(), 4096), RegexGaveUp);
-    EXPECT_EQ(findLastMatch(runs, std::ssize(run), *exploding, buffer.data(), 4096), RegexGaveUp);
-    EXPECT_EQ(countMatches(runs, 0, *exploding, buffer.data(), 4096, count), RegexGaveUp);
+    const SearchResult gaveUp = test::endedWith(SearchStatus::GaveUp);
+    EXPECT_EQ(findFirstMatch(runs, 0, *exploding, buffer.data(), 4096), gaveUp);
+    EXPECT_EQ(findLastMatch(runs, std::ssize(run), *exploding, buffer.data(), 4096), gaveUp);
+    EXPECT_EQ(countMatches(runs, 0, *exploding, buffer.data(), 4096).status, SearchStatus::GaveUp);
     const std::shared_ptr<const RegexPattern> plain = compiledUtf8("a+$");
-    EXPECT_EQ(findFirstMatch(runs, 0, *plain, buffer.data(), 4096), 5001);
-    EXPECT_EQ(countMatches(runs, 0, *plain, buffer.data(), 4096, count), 0);
-    EXPECT_EQ(count.total, 3);
+    EXPECT_EQ(findFirstMatch(runs, 0, *plain, buffer.data(), 4096), test::hitAt(5001, 3));
+    EXPECT_EQ(countMatches(runs, 0, *plain, buffer.data(), 4096), CountResult::of({3, 0, false}));
 }
 
 }  // namespace

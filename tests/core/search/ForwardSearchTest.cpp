@@ -1,6 +1,7 @@
 // The forward search's passes: occurrences at every place around the edges of passes, the search
 // in two stretches, holes, cancelling, failed reads, and the result of one search over the whole
 // rest of the file.
+#include "SearchResults.h"
 #include "SearchTestBytes.h"
 #include "TempDir.h"
 #include "files/FileIo.h"
@@ -26,6 +27,7 @@ namespace tarvel {
 namespace {
 
 using test::naiveFind;
+using test::patternHitAt;
 using test::ScanCase;
 using test::ScanCases;
 using test::TempDir;
@@ -44,7 +46,7 @@ private:
     int m_handle;
 };
 
-std::int64_t findInFile(const std::string& path, std::int64_t from, std::string_view pattern,
+SearchResult findInFile(const std::string& path, std::int64_t from, std::string_view pattern,
                         std::int64_t bufferSize) {
     ReadOnlyFile file(path);
     std::vector<char> buffer(static_cast<std::size_t>(bufferSize));
@@ -66,7 +68,8 @@ TEST(FindForwardTest, FollowsTheMatchRuleWhateverThePassLength) {
                 if (bufferSize < m) {
                     continue;
                 }
-                EXPECT_EQ(findInFile(path, from, c.pattern, bufferSize), found)
+                EXPECT_EQ(findInFile(path, from, c.pattern, bufferSize),
+                          patternHitAt(found, c.pattern.size()))
                     << "markup \"" << c.markup << "\", pattern \"" << c.pattern << "\", from "
                     << from << ", passes of " << bufferSize;
             }
@@ -78,7 +81,7 @@ TEST(FindForwardTest, FindsAnOccurrenceAtEveryPlaceAroundThePassBoundaries) {
     TempDir dir;
     for (std::int64_t at = 0; at <= 25; ++at) {
         const std::string path = dir.write("source", withText(std::string(30, 'x'), at, "abcde"));
-        EXPECT_EQ(findInFile(path, 0, "abcde", 7), at);
+        EXPECT_EQ(findInFile(path, 0, "abcde", 7), test::hitAt(at, 5));
     }
 }
 
@@ -108,7 +111,8 @@ TEST(FindForwardTest, FindsAnOccurrenceAroundTheEdgesOfPassesOfWholePages) {
                     const std::string file = dir.write("source", bytes);
                     ReadOnlyFile source(file);
                     EXPECT_EQ(
-                        findForward(source.handle(), from, text, buffer.data(), WorkBufferSize), at)
+                        findForward(source.handle(), from, text, buffer.data(), WorkBufferSize),
+                        test::hitAt(at, m))
                         << "text of " << m << " bytes from " << from << " at " << at;
                 }
             }
@@ -122,10 +126,12 @@ TEST(FindForwardTest, StopsWhenAskedAndTellsHowFarItWent) {
     ReadOnlyFile file(path);
     std::vector<char> buffer(4096);
     SearchControl control;
-    EXPECT_EQ(findForward(file.handle(), 300, "needle", buffer.data(), 4096, &control), -1);
+    EXPECT_EQ(findForward(file.handle(), 300, "needle", buffer.data(), 4096, &control),
+              test::NothingFound);
     EXPECT_EQ(control.searched.load(), 100'000 - 300);
     control.cancelRequested = true;
-    EXPECT_EQ(findForward(file.handle(), 0, "xxx", buffer.data(), 4096, &control), SearchCancelled);
+    EXPECT_EQ(findForward(file.handle(), 0, "xxx", buffer.data(), 4096, &control),
+              test::endedWith(SearchStatus::Cancelled));
 }
 
 // A string as a source that knows its size and may be read from two threads at once. Reads that
@@ -154,7 +160,7 @@ private:
 
 // A long search goes in two stretches at once, split at a page near the middle of the rest of the
 // file. Its result is the one search's over the whole rest: an occurrence across the split is
-// found, one in the first stretch wins over one in the second, a failed read in the first finds
+// found, one in the first stretch wins over one in the second, a failed read in the first says so
 // nothing, and the progress adds up to the rest of the file once.
 TEST(FindForwardTest, ASearchInTwoStretchesFindsWhatOneWouldFind) {
     if (std::thread::hardware_concurrency() < 2) {
@@ -184,41 +190,45 @@ TEST(FindForwardTest, ASearchInTwoStretchesFindsWhatOneWouldFind) {
             const auto m = static_cast<std::int64_t>(text.size());
             for (std::int64_t at = middle - m - 1; at <= middle + 1; at += m > 100 ? 301 : 1) {
                 place(at, text);
-                EXPECT_EQ(find(from, text), at) << m << " bytes from " << from << " at " << at;
+                EXPECT_EQ(find(from, text), test::hitAt(at, m))
+                    << m << " bytes from " << from << " at " << at;
                 place(at, text, '.');
             }
         }
         const std::string text = "needle";
         place(middle - 3000, text);
         place(middle + 10, text);
-        EXPECT_EQ(find(from, text), middle - 3000) << "the first stretch's, found later";
+        EXPECT_EQ(find(from, text), test::hitAt(middle - 3000, 6))
+            << "the first stretch's, found later";
         place(middle - 3000, text, '.');
-        EXPECT_EQ(find(from, text), middle + 10) << "the second stretch's alone";
+        EXPECT_EQ(find(from, text), test::hitAt(middle + 10, 6)) << "the second stretch's alone";
         place(middle + 10, text, '.');
 
         SearchControl control;
-        EXPECT_EQ(find(from, text, &control), -1);
+        EXPECT_EQ(find(from, text, &control), test::NothingFound);
         EXPECT_EQ(control.searched.load(), size - from) << "the progress counts each byte once";
         control.cancelRequested = true;
-        EXPECT_EQ(find(from, "..", &control), SearchCancelled);
+        EXPECT_EQ(find(from, "..", &control), test::endedWith(SearchStatus::Cancelled));
     }
 
     place(size - 6, "needle");
     StringSource failing(bytes);
     failing.failFrom = 1000;
     failing.failTo = 1001;
-    EXPECT_EQ(findForward(failing, 0, "needle", buffer.data(), WorkBufferSize), -1)
+    EXPECT_EQ(findForward(failing, 0, "needle", buffer.data(), WorkBufferSize),
+              test::endedWith(SearchStatus::ReadFailed))
         << "a failed read before the hit, as in one stretch";
     place(100, "needle");
     failing.failFrom = size - 10;
     failing.failTo = size;
-    EXPECT_EQ(findForward(failing, 0, "needle", buffer.data(), WorkBufferSize), 100)
+    EXPECT_EQ(findForward(failing, 0, "needle", buffer.data(), WorkBufferSize), test::hitAt(100, 6))
         << "a hit before the failed read, as in one stretch";
 }
 
-TEST(FindForwardTest, AFailedReadFindsNothing) {
+TEST(FindForwardTest, AFailedReadIsNoMiss) {
     char buffer[16];
-    EXPECT_EQ(findForward(-1, 0, "abc", buffer, std::int64_t{16}), -1);
+    EXPECT_EQ(findForward(-1, 0, "abc", buffer, std::int64_t{16}),
+              test::endedWith(SearchStatus::ReadFailed));
 }
 
 TEST(FindForwardTest, EqualsASearchOfTheWholeRestOfTheFile) {
@@ -248,7 +258,8 @@ TEST(FindForwardTest, EqualsASearchOfTheWholeRestOfTheFile) {
                 const auto from = std::uniform_int_distribution<std::int64_t>(0, n)(random);
                 const std::int64_t expected = naiveFind(bytes, from, pattern);
                 ++(expected < 0 ? missed : found);
-                EXPECT_EQ(findInFile(path, from, pattern, bufferSize), expected)
+                EXPECT_EQ(findInFile(path, from, pattern, bufferSize),
+                          patternHitAt(expected, pattern.size()))
                     << "file " << file << ", pattern \"" << pattern << "\", from " << from
                     << ", passes of " << bufferSize;
             }
@@ -311,7 +322,7 @@ TEST(FindForwardTest, SkipsHolesAndFindsOccurrencesAtTheirEdges) {
         SCOPED_TRACE(std::string(c.pattern));
         CountingSource source(file.handle());
         EXPECT_EQ(findForward(source, c.from, c.pattern, buffer.data(), WorkBufferSize),
-                  naiveFind(bytes, c.from, c.pattern));
+                  patternHitAt(naiveFind(bytes, c.from, c.pattern), c.pattern.size()));
         if (fileHasHoles) {
             EXPECT_LE(source.bytesRead, 2 * 4096);
         }
@@ -320,7 +331,7 @@ TEST(FindForwardTest, SkipsHolesAndFindsOccurrencesAtTheirEdges) {
         std::cout << "the temporary folder keeps no holes: only the results were checked\n";
     }
     // A text of blanks only occurs in any hole and is looked for in every byte.
-    EXPECT_EQ(findInFile(path, 100, "    ", 4096), 4096);
+    EXPECT_EQ(findInFile(path, 100, "    ", 4096), test::hitAt(4096, 4));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // position checked with the pattern's own rule. Patterns of every mode in passes of every length,
 // occurrences at the edges of passes, holes, the two stretches of a long search and the chunks of
 // the backward one; progress, cancel and failed reads.
+#include "SearchResults.h"
 #include "SearchSplitEdges.h"
 #include "SearchTestPatterns.h"
 #include "search/ForwardSearch.h"
@@ -27,10 +28,6 @@ using test::naiveStarts;
 using test::PatternRow;
 using test::patternsOfEveryMode;
 
-std::int64_t countBefore(const std::vector<std::int64_t>& starts, std::int64_t mark) {
-    return std::lower_bound(starts.begin(), starts.end(), mark) - starts.begin();
-}
-
 // The three searches of one source and pattern, each checked against the naive definition.
 struct Differential {
     SearchSource& source;
@@ -40,23 +37,18 @@ struct Differential {
 
     void expectFirst(std::int64_t from, const std::string& where) const {
         EXPECT_EQ(findFirst(source, from, pattern, buffer.data(), std::ssize(buffer)),
-                  naiveFirst(starts, from))
+                  test::patternHitAt(naiveFirst(starts, from), pattern.size()))
             << "first from " << from << where;
     }
     void expectLast(std::int64_t before, const std::string& where) const {
         EXPECT_EQ(findLast(source, before, pattern, buffer.data(), std::ssize(buffer)),
-                  naiveLast(starts, before))
+                  test::patternHitAt(naiveLast(starts, before), pattern.size()))
             << "last before " << before << where;
     }
     void expectCount(std::int64_t mark, const std::string& where) const {
-        OccurrenceCount count;
-        ASSERT_EQ(countOccurrences(source, mark, pattern, buffer.data(), std::ssize(buffer), count),
-                  0)
-            << where;
-        EXPECT_EQ(count.total, std::ssize(starts)) << "count, mark " << mark << where;
-        EXPECT_EQ(count.before, countBefore(starts, mark)) << "count before " << mark << where;
-        EXPECT_EQ(count.atMark, std::binary_search(starts.begin(), starts.end(), mark))
-            << "count at " << mark << where;
+        EXPECT_EQ(countOccurrences(source, mark, pattern, buffer.data(), std::ssize(buffer)),
+                  test::countAround(starts, mark))
+            << "count, mark " << mark << where;
     }
     void expectAt(std::int64_t at, const std::string& where) const {
         expectFirst(at, where);
@@ -150,18 +142,19 @@ TEST(PatternSearchTest, CountsOverlappingOccurrencesAsTheStepsThroughThem) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.bytes);
         LaidOutSource source(row.bytes);
-        OccurrenceCount count;
-        ASSERT_EQ(countOccurrences(source, 0, row.pattern, buffer.data(), 8, count), 0);
-        EXPECT_EQ(count.total, row.total);
+        const CountResult counted = countOccurrences(source, 0, row.pattern, buffer.data(), 8);
+        ASSERT_TRUE(counted.counted());
+        EXPECT_EQ(counted.count.total, row.total);
         std::int64_t forward = 0;
-        for (std::int64_t at = findFirst(source, 0, row.pattern, buffer.data(), 8); at >= 0;
-             at = findFirst(source, at + 1, row.pattern, buffer.data(), 8)) {
+        for (SearchResult hit = findFirst(source, 0, row.pattern, buffer.data(), 8); hit.wasFound();
+             hit = findFirst(source, hit.hit.offset + 1, row.pattern, buffer.data(), 8)) {
             ++forward;
         }
         EXPECT_EQ(forward, row.total);
         std::int64_t backward = 0;
-        for (std::int64_t at = findLast(source, 100, row.pattern, buffer.data(), 8); at >= 0;
-             at = findLast(source, at, row.pattern, buffer.data(), 8)) {
+        for (SearchResult hit = findLast(source, 100, row.pattern, buffer.data(), 8);
+             hit.wasFound();
+             hit = findLast(source, hit.hit.offset, row.pattern, buffer.data(), 8)) {
             ++backward;
         }
         EXPECT_EQ(backward, row.total);
@@ -327,25 +320,25 @@ TEST(PatternSearchTest, SearchesInTwoStretchesAndBackwardChunksFindWhatOneLookFi
     LaidOutSource source(bytes);
     const auto size = std::ssize(buffer);
     SearchControl control;
-    EXPECT_EQ(findFirst(source, 777, pattern, buffer.data(), size, &control), -1);
+    EXPECT_EQ(findFirst(source, 777, pattern, buffer.data(), size, &control), test::NothingFound);
     EXPECT_EQ(control.searched.load(), n - 777) << "forward, each byte once";
-    EXPECT_EQ(findLast(source, n - 99, pattern, buffer.data(), size, &control), -1);
+    EXPECT_EQ(findLast(source, n - 99, pattern, buffer.data(), size, &control), test::NothingFound);
     EXPECT_EQ(control.searched.load(), n - 99) << "backward, each byte once";
-    OccurrenceCount count;
-    EXPECT_EQ(countOccurrences(source, 0, pattern, buffer.data(), size, count, &control), 0);
+    EXPECT_EQ(countOccurrences(source, 0, pattern, buffer.data(), size, &control), CountResult{});
     EXPECT_EQ(control.searched.load(), n) << "count, each byte once";
     control.cancelRequested = true;
-    EXPECT_EQ(findFirst(source, 0, pattern, buffer.data(), size, &control), SearchCancelled);
-    EXPECT_EQ(findLast(source, n, pattern, buffer.data(), size, &control), SearchCancelled);
-    EXPECT_EQ(countOccurrences(source, 0, pattern, buffer.data(), size, count, &control),
-              SearchCancelled);
+    const SearchResult cancelled = test::endedWith(SearchStatus::Cancelled);
+    EXPECT_EQ(findFirst(source, 0, pattern, buffer.data(), size, &control), cancelled);
+    EXPECT_EQ(findLast(source, n, pattern, buffer.data(), size, &control), cancelled);
+    EXPECT_EQ(countOccurrences(source, 0, pattern, buffer.data(), size, &control).status,
+              SearchStatus::Cancelled);
 }
 
 // Progress and cancel in one stretch, and reads that fail: a search that needs bytes it cannot
-// read finds nothing, one that found what it looks for before them finds that. The backward
-// search reads in chunks, each forward: a failed read in the chunk that holds the answer, even
-// before it, finds nothing.
-TEST(PatternSearchTest, StopsWhenAskedTellsHowFarItWentAndFindsNothingPastAFailedRead) {
+// read says so, one that found what it looks for before them finds that. The backward search
+// reads in chunks, each forward: a failed read in the chunk that holds the answer, even before
+// it, fails the search.
+TEST(PatternSearchTest, StopsWhenAskedTellsHowFarItWentAndSaysWhenAReadFailed) {
     std::string bytes(300'000, 'x');
     bytes.replace(1000, 3, "abc");
     bytes.replace(290'000, 3, "ABC");
@@ -353,30 +346,31 @@ TEST(PatternSearchTest, StopsWhenAskedTellsHowFarItWentAndFindsNothingPastAFaile
     std::vector<char> buffer(4096);
     LaidOutSource source(bytes);
     SearchControl control;
-    EXPECT_EQ(findFirst(source, 290'001, pattern, buffer.data(), 4096, &control), -1);
+    EXPECT_EQ(findFirst(source, 290'001, pattern, buffer.data(), 4096, &control),
+              test::NothingFound);
     EXPECT_EQ(control.searched.load(), 300'000 - 290'001);
-    EXPECT_EQ(findLast(source, 1000, pattern, buffer.data(), 4096, &control), -1);
+    EXPECT_EQ(findLast(source, 1000, pattern, buffer.data(), 4096, &control), test::NothingFound);
     EXPECT_EQ(control.searched.load(), 1000);
-    OccurrenceCount count;
-    EXPECT_EQ(countOccurrences(source, 290'000, pattern, buffer.data(), 4096, count, &control), 0);
+    EXPECT_EQ(countOccurrences(source, 290'000, pattern, buffer.data(), 4096, &control),
+              CountResult::of({2, 1, true}));
     EXPECT_EQ(control.searched.load(), 300'000);
-    EXPECT_EQ(count.total, 2);
-    EXPECT_EQ(count.before, 1);
-    EXPECT_TRUE(count.atMark);
 
     control.cancelRequested = true;
-    EXPECT_EQ(findFirst(source, 0, pattern, buffer.data(), 4096, &control), SearchCancelled);
-    EXPECT_EQ(findLast(source, 300'000, pattern, buffer.data(), 4096, &control), SearchCancelled);
-    EXPECT_EQ(countOccurrences(source, 0, pattern, buffer.data(), 4096, count, &control),
-              SearchCancelled);
+    const SearchResult cancelled = test::endedWith(SearchStatus::Cancelled);
+    EXPECT_EQ(findFirst(source, 0, pattern, buffer.data(), 4096, &control), cancelled);
+    EXPECT_EQ(findLast(source, 300'000, pattern, buffer.data(), 4096, &control), cancelled);
+    EXPECT_EQ(countOccurrences(source, 0, pattern, buffer.data(), 4096, &control).status,
+              SearchStatus::Cancelled);
 
     source.failFrom = 10'000;
     source.failTo = 10'001;
-    EXPECT_EQ(findFirst(source, 0, pattern, buffer.data(), 4096), 1000);
-    EXPECT_EQ(findFirst(source, 2000, pattern, buffer.data(), 4096), -1);
-    EXPECT_EQ(findLast(source, 300'000, pattern, buffer.data(), 4096), 290'000);
-    EXPECT_EQ(findLast(source, 200'000, pattern, buffer.data(), 4096), -1);
-    EXPECT_EQ(countOccurrences(source, 0, pattern, buffer.data(), 4096, count), -1);
+    const SearchResult readFailed = test::endedWith(SearchStatus::ReadFailed);
+    EXPECT_EQ(findFirst(source, 0, pattern, buffer.data(), 4096), test::hitAt(1000, 3));
+    EXPECT_EQ(findFirst(source, 2000, pattern, buffer.data(), 4096), readFailed);
+    EXPECT_EQ(findLast(source, 300'000, pattern, buffer.data(), 4096), test::hitAt(290'000, 3));
+    EXPECT_EQ(findLast(source, 200'000, pattern, buffer.data(), 4096), readFailed);
+    EXPECT_EQ(countOccurrences(source, 0, pattern, buffer.data(), 4096),
+              (CountResult{SearchStatus::ReadFailed, {}}));
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // A second, independent engine for the regular-expression searches: expressions of a small
 // grammar written twice, for the search field (PCRE2's syntax) and for std::regex (ECMAScript,
-// multiline), over bytes of a small alphabet on which the two agree, and the offsets where
-// std::regex starts a non-empty match. Shared by the tests and the fuzz target.
+// multiline), over bytes of a small alphabet on which the two agree, and the non-empty matches
+// std::regex finds: where each starts and how long it is. Shared by the tests and the fuzz target.
 #pragma once
+
+#include "search/SearchResult.h"
 
 #include <cstdint>
 #include <functional>
@@ -142,21 +144,32 @@ inline std::regex referenceRegex(const std::string& reference) {
 }
 
 // Every offset in [from, to) of `bytes` where std::regex matches, non-empty, with the bytes
-// before it seen by "^".
-inline std::vector<std::int64_t> referenceStarts(std::string_view bytes, const std::regex& regex,
-                                                 std::int64_t from = 0, std::int64_t to = -1) {
+// before it seen by "^", and the length of that match.
+inline std::vector<SearchHit> referenceHits(std::string_view bytes, const std::regex& regex,
+                                            std::int64_t from = 0, std::int64_t to = -1) {
     if (to < 0) {
         to = static_cast<std::int64_t>(bytes.size());
     }
-    std::vector<std::int64_t> starts;
+    std::vector<SearchHit> hits;
+    std::match_results<std::string_view::const_iterator> match;
     for (std::int64_t p = from; p < to; ++p) {
         auto flags = std::regex_constants::match_continuous | std::regex_constants::match_not_null;
         if (p > 0) {
             flags |= std::regex_constants::match_prev_avail;
         }
-        if (std::regex_search(bytes.begin() + p, bytes.end(), regex, flags)) {
-            starts.push_back(p);
+        if (std::regex_search(bytes.begin() + p, bytes.end(), match, regex, flags)) {
+            hits.push_back({p, static_cast<std::int64_t>(match.length(0))});
         }
+    }
+    return hits;
+}
+
+// Where those matches start.
+inline std::vector<std::int64_t> referenceStarts(std::string_view bytes, const std::regex& regex,
+                                                 std::int64_t from = 0, std::int64_t to = -1) {
+    std::vector<std::int64_t> starts;
+    for (const SearchHit& hit : referenceHits(bytes, regex, from, to)) {
+        starts.push_back(hit.offset);
     }
     return starts;
 }

@@ -99,46 +99,4 @@ std::string bytesAround(const SearchPattern& pattern, std::size_t size, std::mt1
     return bytes;
 }
 
-std::int64_t LaidOutSource::read(std::int64_t offset, char* buffer, std::int64_t count) {
-    if (offset < failTo && offset + count > failFrom) {
-        return -1;
-    }
-    std::int64_t n = std::clamp<std::int64_t>(std::ssize(m_bytes) - offset, 0, count);
-    if (readLimit > 0) {
-        n = std::min(n, readLimit);
-    }
-    std::memcpy(buffer, m_bytes.data() + std::min<std::int64_t>(offset, std::ssize(m_bytes)),
-                static_cast<std::size_t>(n));
-    bytesRead.fetch_add(n, std::memory_order_relaxed);
-    return n;
-}
-
-std::int64_t LaidOutSource::dataFrom(std::int64_t offset) {
-    // Holes may touch or overlap: follow them to the first byte outside every one.
-    for (bool moved = true; moved;) {
-        moved = false;
-        for (const auto& [start, end] : m_holes) {
-            if (start <= offset && offset < end) {
-                offset = end;
-                moved = true;
-            }
-        }
-    }
-    return offset;
-}
-
-std::int64_t LaidOutSource::holeFrom(std::int64_t offset) {
-    std::int64_t hole = std::ssize(m_bytes);
-    for (const auto& [start, end] : m_holes) {
-        if (start >= offset) {
-            hole = std::min(hole, start);
-        }
-    }
-    return std::max(hole, offset);
-}
-
-std::int64_t LaidOutSource::size() {
-    return knowsSize ? std::ssize(m_bytes) : -1;
-}
-
 }  // namespace tarvel::test

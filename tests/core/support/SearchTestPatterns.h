@@ -1,12 +1,11 @@
 // What the tests of the search modes share: a pattern of every kind, the naive definition of
 // where a pattern occurs, bytes full of near and whole occurrences, and a source laid out with
-// holes, short reads and failing reads.
+// holes, short reads and failing reads (LaidOutSource.h).
 #pragma once
 
+#include "LaidOutSource.h"
 #include "search/SearchPattern.h"
-#include "search/SearchSource.h"
 
-#include <atomic>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -37,31 +36,5 @@ std::string occurrenceOf(const SearchPattern& pattern, std::mt19937& random);
 // `size` bytes of whole occurrences, cut ones, the pattern's bytes, runs of zero bytes and blanks,
 // and filler, so that near misses, overlaps and hits are all common.
 std::string bytesAround(const SearchPattern& pattern, std::size_t size, std::mt19937& random);
-
-// Bytes in memory as a search source that may be read from two threads at once: holes where
-// `holes` puts them (their bytes must be zero), answering as lseek's SEEK_DATA and SEEK_HOLE do;
-// reads of at most `readLimit` bytes (0: no limit); reads that reach into [failFrom, failTo)
-// fail; a size known or not.
-class LaidOutSource : public SearchSource {
-public:
-    explicit LaidOutSource(std::string_view bytes,
-                           std::vector<std::pair<std::int64_t, std::int64_t>> holes = {})
-        : m_bytes(bytes), m_holes(std::move(holes)) {}
-
-    std::int64_t read(std::int64_t offset, char* buffer, std::int64_t count) override;
-    std::int64_t dataFrom(std::int64_t offset) override;
-    std::int64_t holeFrom(std::int64_t offset) override;
-    std::int64_t size() override;
-
-    std::int64_t readLimit = 0;
-    std::int64_t failFrom = 0;
-    std::int64_t failTo = 0;
-    bool knowsSize = true;
-    std::atomic<std::int64_t> bytesRead{0};
-
-private:
-    std::string_view m_bytes;
-    std::vector<std::pair<std::int64_t, std::int64_t>> m_holes;  // [start, end)
-};
 
 }  // namespace tarvel::test

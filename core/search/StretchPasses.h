@@ -2,6 +2,7 @@
 
 #include "search/PatternScanner.h"
 #include "search/SearchControl.h"
+#include "search/SearchResult.h"
 #include "search/SearchSource.h"
 
 #include <atomic>
@@ -14,11 +15,13 @@ namespace tarvel {
 // The machinery that every search shares: passes over a stretch of a source that meet each
 // occurrence in order, and a long stretch split in two, read at once on two threads.
 
-// What a stretch gives when a read failed.
-inline constexpr std::int64_t StretchReadFailed = -3;
+// Told each hit in order of its start; gives whether the stretch is to go on. Every hit is
+// told, with its length, so that a visitor may keep them all.
+using OccurrenceVisitor = std::function<bool(SearchHit hit)>;
 
-// Told each start of an occurrence in order; gives whether the stretch is to go on.
-using OccurrenceVisitor = std::function<bool(std::int64_t at)>;
+// How a stretch ended: NotFound when it reached its end, Found when `visit` said stop, or why it
+// stopped short (Cancelled when its signals stopped it, ReadFailed, and for a regular expression
+// GaveUp).
 
 // What a stretch listens to and tells.
 struct StretchSignals {
@@ -39,14 +42,13 @@ struct StretchSignals {
     }
 };
 
-// Reads `source` from `from` to its end in passes through `buffer` and tells `visit` every start
-// of an occurrence, in order, each once, until it says stop. Each pass reads whole pages where
-// the buffer has room for that; the last bytes of each pass are carried into the next, so that an
-// occurrence across a pass boundary is met as in one look at the whole stretch. Holes are skipped
-// unless the pattern may lie in zero bytes alone; an occurrence that reaches into a hole is still
-// met. Gives 0 when it reached the end or `visit` said stop, StretchReadFailed, or
-// SearchCancelled when its signals stopped it.
-std::int64_t searchStretch(SearchSource& source, std::int64_t from, const PatternScanner& scanner,
+// Reads `source` from `from` to its end in passes through `buffer` and tells `visit` every hit,
+// as long as the pattern, in order, each once, until it says stop. Each pass reads whole pages
+// where the buffer has room for that; the last bytes of each pass are carried into the next, so
+// that an occurrence across a pass boundary is met as in one look at the whole stretch. Holes are
+// skipped unless the pattern may lie in zero bytes alone; an occurrence that reaches into a hole is
+// still met. Gives how the stretch ended.
+SearchStatus searchStretch(SearchSource& source, std::int64_t from, const PatternScanner& scanner,
                            char* buffer, std::int64_t bufferSize, const StretchSignals& signals,
                            const OccurrenceVisitor& visit);
 
@@ -66,23 +68,23 @@ enum class SplitWinner {
     Later,
 };
 
-// One stretch of any search: tells `visit` the starts in [start, end) in order, reading passes
-// through `buffer`, and gives its end as searchStretch does. `end` is NoStretchEnd for a stretch
-// that runs to the end of the source.
-using StretchRun = std::function<std::int64_t(
+// One stretch of any search: tells `visit` the hits that start in [start, end) in order, reading
+// passes through `buffer`, and gives how it ended as searchStretch does. `end` is NoStretchEnd for
+// a stretch that runs to the end of the source.
+using StretchRun = std::function<SearchStatus(
     std::int64_t start, std::int64_t end, char* buffer, std::int64_t bufferSize,
     const StretchSignals& signals, const OccurrenceVisitor& visit)>;
 inline constexpr std::int64_t NoStretchEnd = std::numeric_limits<std::int64_t>::max();
 
-// The starts in [start, end) as two stretches that `run` searches, [start, middle) on this thread
-// and [middle, end) on a thread of its own, each with half of the buffer; `earlier` is told the
-// starts before `middle`, `later` the others (both of them, on this thread alone, where no thread
-// can start). Each stretch gives its own end, as searchStretch does, into `earlierEnd` and
-// `laterEnd`; the one the winner stopped gives SearchCancelled.
+// The hits that start in [start, end) as two stretches that `run` searches, [start, middle) on
+// this thread and [middle, end) on a thread of its own, each with half of the buffer; `earlier` is
+// told the hits that start before `middle`, `later` the others (both of them, on this thread
+// alone, where no thread can start). Each stretch gives how it ended, as searchStretch does, into
+// `earlierEnd` and `laterEnd`; the one the winner stopped gives Cancelled.
 void searchInTwo(std::int64_t start, std::int64_t middle, std::int64_t end, const StretchRun& run,
                  char* buffer, std::int64_t bufferSize, const StretchSignals& whole,
                  SplitWinner winner, const OccurrenceVisitor& earlier,
-                 const OccurrenceVisitor& later, std::int64_t& earlierEnd, std::int64_t& laterEnd);
+                 const OccurrenceVisitor& later, SearchStatus& earlierEnd, SearchStatus& laterEnd);
 
 // The stretches of a pattern in `source`, by searchStretch: those with an end read the source
 // only as far as an occurrence that starts before that end reaches. Both arguments must outlive

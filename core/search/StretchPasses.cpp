@@ -1,4 +1,4 @@
-#include "search/SearchStretch.h"
+#include "search/StretchPasses.h"
 
 #include "search/ForwardSearch.h"
 
@@ -21,7 +21,7 @@ StretchSignals StretchSignals::of(SearchControl* control, std::int64_t reportEnd
 // within a page as the file offset it reads from: the kernel then copies each page of the page
 // cache in one piece. The bytes carried from the pass before, which may still begin an
 // occurrence, lie just before that place; the pass scans both together.
-std::int64_t searchStretch(SearchSource& source, std::int64_t from, const PatternScanner& scanner,
+SearchStatus searchStretch(SearchSource& source, std::int64_t from, const PatternScanner& scanner,
                            char* buffer, std::int64_t bufferSize, const StretchSignals& signals,
                            const OccurrenceVisitor& visit) {
     const auto patternSize = static_cast<std::int64_t>(scanner.size());
@@ -62,7 +62,7 @@ std::int64_t searchStretch(SearchSource& source, std::int64_t from, const Patter
     };
     for (;;) {
         if (signals.stopRequested()) {
-            return SearchCancelled;
+            return SearchStatus::Cancelled;
         }
         if (skipHoles && holeEnd < 0 && readFrom >= dataEnd) {
             const std::int64_t dataStart = source.dataFrom(readFrom);
@@ -99,10 +99,10 @@ std::int64_t searchStretch(SearchSource& source, std::int64_t from, const Patter
             }
             got = source.read(readFrom, place, got);
             if (got < 0) {
-                return StretchReadFailed;
+                return SearchStatus::ReadFailed;
             }
             if (got == 0) {
-                return 0;
+                return SearchStatus::NotFound;
             }
         }
         const std::int64_t filled = carried + got;
@@ -114,8 +114,8 @@ std::int64_t searchStretch(SearchSource& source, std::int64_t from, const Patter
             if (hit < 0) {
                 break;
             }
-            if (!visit(readFrom - carried + next + hit)) {
-                return 0;
+            if (!visit({readFrom - carried + next + hit, patternSize})) {
+                return SearchStatus::Found;
             }
             next += hit + 1;
         }
@@ -141,7 +141,7 @@ std::int64_t splitPoint(std::int64_t start, std::int64_t end) {
 void searchInTwo(std::int64_t start, std::int64_t middle, std::int64_t end, const StretchRun& run,
                  char* buffer, std::int64_t bufferSize, const StretchSignals& whole,
                  SplitWinner winner, const OccurrenceVisitor& earlier,
-                 const OccurrenceVisitor& later, std::int64_t& earlierEnd, std::int64_t& laterEnd) {
+                 const OccurrenceVisitor& later, SearchStatus& earlierEnd, SearchStatus& laterEnd) {
     // Each stretch's half of the buffer begins on a page, as its passes are aligned to pages.
     const std::int64_t half = bufferSize / 2 / SearchPageSize * SearchPageSize;
     // Set once the winner's stretch has a hit, failed or was cancelled: the other's hits then
@@ -158,9 +158,9 @@ void searchInTwo(std::int64_t start, std::int64_t middle, std::int64_t end, cons
         earlierSignals.otherFound = &laterDecided;
     }
     const auto decides = [](const OccurrenceVisitor& visit, std::atomic<bool>& decided) {
-        return OccurrenceVisitor([&visit, &decided](std::int64_t at) {
+        return OccurrenceVisitor([&visit, &decided](SearchHit hit) {
             decided.store(true, std::memory_order_relaxed);
-            return visit(at);
+            return visit(hit);
         });
     };
     const OccurrenceVisitor& earlierVisit =
@@ -171,19 +171,20 @@ void searchInTwo(std::int64_t start, std::int64_t middle, std::int64_t end, cons
     try {
         second = std::thread([&] {
             laterEnd = run(middle, end, buffer + half, bufferSize - half, laterSignals, laterVisit);
-            if (laterEnd != 0) {
+            if (stoppedShort(laterEnd)) {
                 laterDecided.store(true, std::memory_order_relaxed);
             }
         });
     } catch (const std::system_error&) {
         // One stretch, each start told to the visitor of its side.
-        earlierEnd = run(start, end, buffer, bufferSize, whole,
-                         [&](std::int64_t at) { return (at < middle ? earlier : later)(at); });
+        earlierEnd = run(start, end, buffer, bufferSize, whole, [&](SearchHit hit) {
+            return (hit.offset < middle ? earlier : later)(hit);
+        });
         laterEnd = earlierEnd;
         return;
     }
     earlierEnd = run(start, middle, buffer, half, earlierSignals, earlierVisit);
-    if (earlierEnd != 0) {
+    if (stoppedShort(earlierEnd)) {
         earlierDecided.store(true, std::memory_order_relaxed);
     }
     second.join();
