@@ -19,10 +19,6 @@ namespace tarvel {
 // told, with its length, so that a visitor may keep them all.
 using OccurrenceVisitor = std::function<bool(SearchHit hit)>;
 
-// How a stretch ended: NotFound when it reached its end, Found when `visit` said stop, or why it
-// stopped short (Cancelled when its signals stopped it, ReadFailed, and for a regular expression
-// GaveUp).
-
 // What a stretch listens to and tells.
 struct StretchSignals {
     // The user's cancel, and a hit in the other stretch that wins over every hit of this one:
@@ -47,7 +43,8 @@ struct StretchSignals {
 // where the buffer has room for that; the last bytes of each pass are carried into the next, so
 // that an occurrence across a pass boundary is met as in one look at the whole stretch. Holes are
 // skipped unless the pattern may lie in zero bytes alone; an occurrence that reaches into a hole is
-// still met. Gives how the stretch ended.
+// still met. Gives how the stretch ended: NotFound when it reached its end, Found when `visit`
+// said stop, Cancelled when its signals stopped it, or ReadFailed.
 SearchStatus searchStretch(SearchSource& source, std::int64_t from, const PatternScanner& scanner,
                            char* buffer, std::int64_t bufferSize, const StretchSignals& signals,
                            const OccurrenceVisitor& visit);

@@ -10,6 +10,7 @@
 #include "SearchTestPatterns.h"
 #include "regex/RegexCompiled.h"
 #include "regex/RegexSearch.h"
+#include "regex/RegexStretch.h"
 #include "search/ForwardSearch.h"
 #include "search/PatternSearch.h"
 
@@ -65,6 +66,22 @@ struct Differential {
                   test::countAround(starts, at))
             << "count around " << at << where;
     }
+    // The stretch under them tells every match, in order, each as long as the reference's, as a
+    // list of every hit would take them.
+    void expectEveryHit(const std::string& where) const {
+        if (pattern == nullptr) {
+            return;
+        }
+        std::vector<SearchHit> told;
+        const SearchStatus end =
+            searchRegexStretch(source, 0, NoStretchEnd, pattern->compiled(), buffer.data(),
+                               std::ssize(buffer), {}, [&told](SearchHit hit) {
+                                   told.push_back(hit);
+                                   return true;
+                               });
+        EXPECT_EQ(end, SearchStatus::NotFound) << where;
+        EXPECT_EQ(told, hits) << "every hit" << where;
+    }
 };
 
 // Zero bytes over [start, end) of `bytes`, as a hole holds them.
@@ -115,6 +132,7 @@ TEST(RegexSearchTest, FindsWhereStdRegexStartsAMatchInEachDirection) {
         for (const std::int64_t bufferSize : {1, 5, 64, 300 * 1024}) {
             std::vector<char> buffer(static_cast<std::size_t>(bufferSize));
             const Differential check{source, pattern.get(), hits, buffer};
+            check.expectEveryHit(", passes of " + std::to_string(bufferSize));
             for (const std::int64_t at : places) {
                 check.expectAt(at, ", passes of " + std::to_string(bufferSize));
                 ++(test::firstHit(hits, at).wasFound() ? found : missed);
@@ -272,6 +290,7 @@ TEST(RegexSearchTest, MatchesAcrossPassesLinesAndHoleEdgesAreFoundAsInOnePiece) 
                 // The data once for each of the 24 searches, and what PCRE2 reads again.
                 EXPECT_LE(source.bytesRead.load(), 24 * 3 * 16 * KiB);
             }
+            check.expectEveryHit(", passes of " + std::to_string(bufferSize));
         }
     }
 }

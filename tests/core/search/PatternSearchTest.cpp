@@ -7,6 +7,7 @@
 #include "SearchTestPatterns.h"
 #include "search/ForwardSearch.h"
 #include "search/PatternSearch.h"
+#include "search/StretchPasses.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,19 @@ struct Differential {
         expectLast(at, where);
         expectCount(at, where);
     }
+    // The stretch under them tells every hit, in order, each as long as the pattern, as a list
+    // of every hit would take them.
+    void expectEveryHit(const std::string& where) const {
+        const PatternScanner scanner(pattern);
+        std::vector<SearchHit> told;
+        const SearchStatus end = searchStretch(source, 0, scanner, buffer.data(),
+                                               std::ssize(buffer), {}, [&told](SearchHit hit) {
+                                                   told.push_back(hit);
+                                                   return true;
+                                               });
+        EXPECT_EQ(end, SearchStatus::NotFound) << where;
+        EXPECT_EQ(told, test::hitsOf(starts, static_cast<std::int64_t>(pattern.size()))) << where;
+    }
 };
 
 // Bytes full of whole, cut and overlapping occurrences of each pattern, with and without holes,
@@ -98,6 +112,7 @@ TEST(PatternSearchTest, EveryModeFindsWhatTheNaiveDefinitionFindsInEachDirection
                  {m, m + 1, m + 6, std::int64_t{64}, std::int64_t{300 * 1024}}) {
                 std::vector<char> buffer(static_cast<std::size_t>(bufferSize));
                 const Differential check{source, pattern, starts, buffer};
+                check.expectEveryHit(", passes of " + std::to_string(bufferSize));
                 for (const std::int64_t at : places) {
                     check.expectAt(at, ", passes of " + std::to_string(bufferSize) + ", trial " +
                                            std::to_string(trial));

@@ -31,6 +31,10 @@ inline void PrintTo(SearchStatus status, std::ostream* out) {
     *out << statusName(status);
 }
 
+inline void PrintTo(const SearchHit& hit, std::ostream* out) {
+    *out << hit.offset << " (" << hit.length << " bytes)";
+}
+
 inline void PrintTo(const SearchResult& result, std::ostream* out) {
     *out << statusName(result.status);
     if (result.wasFound()) {

@@ -1,7 +1,6 @@
 #include "SearchTestPatterns.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace tarvel::test {
 
