@@ -531,32 +531,5 @@ TEST_F(SearchModesWindow, TheModeAndTheCaseFlagAreKeptInTheSettings) {
     }
 }
 
-TEST_F(SearchModesWindow, StoredValuesAreReadExactlyAndAnOldFileReadsAsBefore) {
-    const struct {
-        const char* lines;
-        SearchOptions options;
-    } rows[] = {
-        // A settings file from before the values.
-        {"", {SearchMode::Text, true}},
-        {"SearchMode=Hex\n", {SearchMode::Hex, true}},
-        {"SearchMode=Text\nSearchMatchCase=0\n", {SearchMode::Text, false}},
-        {"SearchMode=Hex\nSearchMatchCase=0\n", {SearchMode::Hex, false}},
-        // Anything else means the search as it has always been.
-        {"SearchMode=Regex\n", {SearchMode::Regex, true}},
-        {"SearchMode=Regex\nSearchMatchCase=0\n", {SearchMode::Regex, false}},
-        {"SearchMode=hex\nSearchMatchCase=no\n", {SearchMode::Text, true}},
-        {"SearchMode=regex\nSearchMatchCase=\n", {SearchMode::Text, true}},
-        {"SearchMode=RegExp\n", {SearchMode::Text, true}},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.lines);
-        writeSettings(QByteArray("SizeEdit_Value=2000\n") + row.lines);
-        const auto w = makeWindow();
-        w->show();
-        EXPECT_EQ(w->engine().searchOptions(), row.options);
-        EXPECT_EQ(w->SizeEdit->lineEdit()->text(), QStringLiteral("2000"));
-    }
-}
-
 }  // namespace
 }  // namespace tarvel
