@@ -24,10 +24,10 @@ public:
 
     explicit DataWalk(HoleMap& holes, std::int64_t to = NoEnd) : m_holes(holes), m_to(to) {}
 
-    // The data that holds `at`, or else the first after it: at <= start <= end <= `to`, and
-    // start < end unless start is `to`, when only holes lie before it. Where the source names no
-    // hole after the start (its end, or it cannot tell) the rest up to `to` counts as data, and
-    // a read there tells where the source really ends.
+    // The data that holds `at`, or else the first after it: at <= start <= end, end <= `to`, and
+    // start < end unless only holes lie between `at` and `to` (start is then `to`, or `at` when
+    // that is past it). Where the source names no hole after the start (its end, or it cannot
+    // tell) the rest up to `to` counts as data, and a read there tells where the source ends.
     DataSpan from(std::int64_t at);
 
 private:

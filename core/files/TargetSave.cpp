@@ -79,7 +79,7 @@ public:
     // Takes the handle an open or a create returned; false when that failed.
     bool take(fileio::FileHandle file) {
         m_file = std::move(file);
-        m_handle = m_file.isOpen() ? m_file.get() : -1;
+        m_handle = m_file.get();
         return m_file.isOpen();
     }
     int handle() const { return m_handle; }
