@@ -28,8 +28,7 @@ public:
     JobRunner& operator=(const JobRunner&) = delete;
 
     // Starts the job on a thread of its own. Where no thread can be started, nothing runs and the
-    // thread's error (std::system_error) is thrown here; where its buffer cannot be allocated,
-    // std::bad_alloc is, before that.
+    // thread's error (std::system_error) is thrown here.
     template <class Batch>
     Job start(JobRequest<Batch> request) {
         auto onBatch = std::make_shared<const typename JobContext<Batch>::BatchHandler>(

@@ -12,8 +12,8 @@ JobState::JobState(JobPoster poster, JobBuffer buffer, const std::optional<JobCo
       m_onEnd(std::move(onEnd)) {}
 
 JobState::~JobState() {
-    // The runner joins every worker before it lets go of its state; this is for a state whose
-    // thread started but which never reached the runner's list.
+    // The runner joins every worker before it lets go of its state, so this only keeps a thread
+    // destroyed unjoined, which would end the program, from ever happening.
     if (m_thread.joinable()) {
         m_control.requestCancel();
         m_thread.join();

@@ -1,9 +1,10 @@
 // The job runner: batches reach the owner's thread in order and only through its poster, jobs run
-// at once, a cancel is final the moment it returns, errors come back, every job has its own
-// buffer and control, and the runner's end joins every worker. Gates, not sleeps, set the order.
+// at once, a cancel is final the moment it returns, errors come back, and the runner's end joins
+// every worker. Gates, not sleeps, set the order.
 #include "jobs/JobRunner.h"
 
 #include "AsOrdinaryUser.h"
+#include "Gate.h"
 #include "PostedCalls.h"
 
 #include <sys/resource.h>
@@ -14,7 +15,6 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
-#include <future>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -25,16 +25,7 @@
 namespace tarvel {
 namespace {
 
-// Opened once by one thread, waited for by another.
-class Gate {
-public:
-    void open() { m_opened.set_value(); }
-    void wait() const { m_waited.wait(); }
-
-private:
-    std::promise<void> m_opened;
-    std::shared_future<void> m_waited = m_opened.get_future().share();
-};
+using test::Gate;
 
 // What the owner's thread heard of one job.
 struct Heard {
@@ -266,85 +257,30 @@ TEST_F(JobRunnerTest, AnExceptionOnTheWorkerReachesTheOwnersThreadAfterItsBatche
     EXPECT_EQ(job.wait().error, heard.end->error);
 }
 
-TEST_F(JobRunnerTest, EachJobWorksInItsOwnBufferOrTheOneLentToIt) {
-    struct Seen {
-        char* data;
-        std::int64_t size;
-    };
-    std::array<char, 300> lender{};
-    std::vector<JobBuffer> buffers;
-    buffers.push_back(JobBuffer::allocated(4096));
-    buffers.push_back(JobBuffer::allocated(100));
-    buffers.push_back(JobBuffer::lent(lender.data(), static_cast<std::int64_t>(lender.size())));
-    const std::array<std::int64_t, 3> sizes{4096, 100, 300};
-
+TEST_F(JobRunnerTest, AHandlerThatThrowsLosesNothingThatCameAfterIt) {
     JobRunner runner(owner.poster());
-    std::array<Gate, 3> filled;
-    std::vector<Seen> seen(3);
-    std::vector<Job> jobs;
-    for (std::size_t which = 0; which < 3; ++which) {
-        JobRequest<> request;
-        request.buffer = std::move(buffers[which]);
-        request.work = [&, which](JobContext<NoBatch>& job) {
-            seen[which] = {job.buffer(), job.bufferSize()};
-            std::memset(job.buffer(), static_cast<int>('a' + which),
-                        static_cast<std::size_t>(job.bufferSize()));
-            filled[which].open();
-            // All three fill before any looks at its bytes again.
-            for (const Gate& other : filled) {
-                other.wait();
-            }
-            for (std::int64_t i = 0; i < job.bufferSize(); ++i) {
-                if (job.buffer()[i] != static_cast<char>('a' + which)) {
-                    throw std::logic_error("another job wrote into this one's buffer");
-                }
-            }
-        };
-        jobs.push_back(runner.start(std::move(request)));
-    }
-    for (std::size_t which = 0; which < 3; ++which) {
-        SCOPED_TRACE(which);
-        const JobEnd end = jobs[which].wait();
-        EXPECT_FALSE(end.error);
-        EXPECT_EQ(seen[which].size, sizes[which]);
-    }
-    // The two allocated on the vector loads' alignment, the lent one the caller's own.
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(seen[0].data) % 64, 0U);
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(seen[1].data) % 64, 0U);
-    EXPECT_EQ(seen[2].data, lender.data());
-    EXPECT_EQ(lender[0], 'c');
-    EXPECT_EQ(lender[299], 'c');
-}
-
-TEST_F(JobRunnerTest, AJobsControlIsItsOwnOrTheOneLentToIt) {
-    for (const bool lent : {false, true}) {
-        SCOPED_TRACE(lent ? "lent" : "its own");
-        std::atomic<bool> lenderCancel{false};
-        std::atomic<std::int64_t> lenderDone{0};
-        JobRunner runner(owner.poster());
-        Gate counted, letGo;
-        JobRequest<> request;
-        request.total = 1000;
-        if (lent) {
-            request.control = JobControl::Lent{&lenderCancel, &lenderDone};
+    Heard heard;
+    JobRequest<int> request;
+    request.work = [](JobContext<int>& job) {
+        for (int batch = 1; batch <= 3; ++batch) {
+            job.deliver(batch);
         }
-        request.work = [&](JobContext<NoBatch>& job) {
-            job.control().setDone(400);
-            counted.open();
-            letGo.wait();
-        };
-        Job job = runner.start(std::move(request));
-        counted.wait();
-        EXPECT_EQ(job.control().done(), 400);
-        EXPECT_EQ(job.control().total(), 1000);
-        EXPECT_FALSE(job.control().cancelRequested());
-        job.stop();
-        EXPECT_TRUE(job.control().cancelRequested());
-        EXPECT_EQ(lenderDone.load(), lent ? 400 : 0);
-        EXPECT_EQ(lenderCancel.load(), lent);
-        letGo.open();
-        job.wait();
-    }
+    };
+    request = heard.listenTo(std::move(request));
+    const auto onBatch = request.onBatch;
+    request.onBatch = [onBatch](int batch) {
+        onBatch(batch);
+        if (batch == 1) {
+            throw std::runtime_error("the owner's own fault");
+        }
+    };
+    Job job = runner.start(std::move(request));
+    job.wait();
+    EXPECT_THROW(owner.runPosted(), std::runtime_error);
+    EXPECT_EQ(heard.batches, std::vector<int>{1});
+    owner.runPosted();
+    EXPECT_EQ(heard.batches, (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(heard.end.has_value());
 }
 
 TEST_F(JobRunnerTest, TheRunnersEndCancelsEveryJobAndJoinsItsWorker) {
@@ -367,7 +303,7 @@ TEST_F(JobRunnerTest, TheRunnersEndCancelsEveryJobAndJoinsItsWorker) {
             };
             jobs[which] = runner->start(heard[which].listenTo(std::move(request)));
         }
-        for (const Gate& gate : started) {
+        for (Gate& gate : started) {
             gate.wait();
         }
         // The handles outlive the runner here, as a window's may.
