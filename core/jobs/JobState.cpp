@@ -84,7 +84,8 @@ void JobState::drain() {
         std::function<void()> next;
         {
             const std::lock_guard lock(m_mutex);
-            if (m_cancelled || m_deliveries.empty()) {
+            // A cancel empties the queue, and nothing joins it after.
+            if (m_deliveries.empty()) {
                 m_drainPosted = false;
                 return;
             }
@@ -98,7 +99,7 @@ void JobState::drain() {
             // the exception goes on to the owner's event loop.
             const std::lock_guard lock(m_mutex);
             m_drainPosted = false;
-            if (!m_cancelled && !m_deliveries.empty()) {
+            if (!m_deliveries.empty()) {
                 m_drainPosted = true;
                 m_poster([self = shared_from_this()] { self->drain(); });
             }

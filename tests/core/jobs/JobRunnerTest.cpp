@@ -196,6 +196,7 @@ TEST_F(JobRunnerTest, NothingOfACancelledJobArrivesOnceTheCancelHasReturned) {
         EXPECT_EQ(heard.end.has_value(), c.endArrives);
         EXPECT_EQ(sawCancel, c.sawCancel);
         EXPECT_EQ(end.cancelRequested, c.sawCancel);
+        EXPECT_EQ(job.control().cancelRequested(), c.sawCancel);
         EXPECT_FALSE(end.error);
     }
 }
