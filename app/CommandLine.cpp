@@ -2,7 +2,7 @@
 
 #include "engine/ByteCount.h"
 
-#include "files/FileIo.h"
+#include "files/FileInfo.h"
 #include "files/PathName.h"
 
 #include <QCoreApplication>

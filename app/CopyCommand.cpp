@@ -3,7 +3,8 @@
 #include "CommandLine.h"
 #include "engine/UserMessages.h"
 #include "files/CopyControl.h"
-#include "files/FileIo.h"
+#include "files/FileHandle.h"
+#include "files/OpenedSource.h"
 #include "files/RangeSaver.h"
 
 #include <unistd.h>
@@ -101,12 +102,12 @@ int runCopyCommand(const CommandLine& line) {
         fail(source, reason.empty() ? messages::FileNotFound : reason);
         return 1;
     }
+    const fileio::FileHandle sourceFile(opened.handle);
     const std::int64_t fileSize = opened.info.size;
     const std::int64_t offset = line.offset().value_or(0);
     const std::int64_t size = line.size().value_or(fileSize - offset);
     if (offset > fileSize || size > fileSize - offset) {
         fail(source, rangeOutsideText(fileSize));
-        fileio::close(opened.handle);
         return 1;
     }
 
@@ -127,7 +128,6 @@ int runCopyCommand(const CommandLine& line) {
         saved = saveRange(opened.handle, offset, size, target, targetHandle, &control);
     }
     g_cancelled = nullptr;
-    fileio::close(opened.handle);
     if (!saved) {
         fail(target, messages::saveFailureText(saved.failure, saved.error));
         return 1;

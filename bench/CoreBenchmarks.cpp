@@ -2,7 +2,8 @@
 #include "BenchFile.h"
 #include "engine/BufferToText.h"
 #include "engine/RegionState.h"
-#include "files/FileIo.h"
+#include "files/FileHandle.h"
+#include "files/OpenedSource.h"
 #include "search/ForwardSearch.h"
 #include "text/LineIndex.h"
 
@@ -57,18 +58,17 @@ void BM_FindForward(benchmark::State& state) {
     const BenchFile file(bytes);
     bytes.clear();
     bytes.shrink_to_fit();
-    const int handle = fileio::openReadOnly(file.path());
+    const fileio::FileHandle handle(fileio::openReadOnly(file.path()));
     std::string buffer(static_cast<std::size_t>(WorkBufferSize), '\0');
     const auto length = static_cast<std::int64_t>(needle.size());
     const SearchHit expected{size - length, length};
     for (auto _ : state) {
-        if (findForward(handle, 0, needle, buffer.data(), WorkBufferSize) !=
+        if (findForward(handle.get(), 0, needle, buffer.data(), WorkBufferSize) !=
             SearchResult::found(expected)) {
             state.SkipWithError("the search missed the needle");
             break;
         }
     }
-    fileio::close(handle);
     state.SetBytesProcessed(state.iterations() * size);
 }
 BENCHMARK(BM_FindForward)->Arg(256)->Unit(benchmark::kMillisecond)->UseRealTime();

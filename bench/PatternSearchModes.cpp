@@ -11,7 +11,8 @@
 // ENCODING matches it in either case.
 #include "ProcessModes.h"
 #include "engine/SearchTarget.h"
-#include "files/FileIo.h"
+#include "files/FileHandle.h"
+#include "files/OpenedSource.h"
 #include "files/WorkBuffer.h"
 #include "regex/RegexSearch.h"
 #include "search/PatternSearch.h"
@@ -87,16 +88,15 @@ int runPatternSearch(const std::vector<std::string>& args, Direction direction) 
     if (pattern != nullptr && pattern->empty()) {
         throw std::runtime_error("TEXT is empty");
     }
-    const int handle = fileio::openReadOnly(args[0]);
-    if (handle < 0) {
+    const fileio::FileHandle handle(fileio::openReadOnly(args[0]));
+    if (!handle.isOpen()) {
         throw std::runtime_error("cannot open " + args[0]);
     }
     const WorkBufferPtr buffer = allocateWorkBuffer();
     if (!buffer) {
-        fileio::close(handle);
         throw std::runtime_error("out of memory");
     }
-    FileSearchSource source(handle);
+    FileSearchSource source(handle.get());
     SearchResult found;
     CountResult counted;
     if (pattern != nullptr) {
@@ -118,7 +118,6 @@ int runPatternSearch(const std::vector<std::string>& args, Direction direction) 
     }
     const SearchStatus status = direction == Direction::Count ? counted.status : found.status;
     if (stoppedShort(status)) {
-        fileio::close(handle);
         throw std::runtime_error(status == SearchStatus::GaveUp ? "PCRE2 gave the expression up"
                                                                 : "a read failed");
     }
@@ -128,7 +127,6 @@ int runPatternSearch(const std::vector<std::string>& args, Direction direction) 
     } else if (found.wasFound()) {
         result = found.hit.offset;
     }
-    fileio::close(handle);
     std::cout << result << '\n';
     return 0;
 }

@@ -4,7 +4,7 @@
 // names (blanks, quotes, control characters, a leading dash, links, a FIFO) so that some inputs
 // name existing entries.
 #include "engine/FileNameFieldModel.h"
-#include "files/FileIo.h"
+#include "files/FileInfo.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -2,14 +2,13 @@
 
 #include "ProgressDialog.h"
 #include "WindowInputBlock.h"
+#include "jobs/JobRunner.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 
 #include <exception>
-#include <system_error>
-#include <thread>
 
 namespace tarvel {
 
@@ -18,77 +17,62 @@ namespace {
 // How often the progress window shows how far the work has gone.
 constexpr std::chrono::milliseconds ProgressTick{50};
 
-// Shows the running work's cancel flag to cancel() for as long as the work runs, however it
-// ends: a pointer left behind would make the window wait for work that is gone.
-class CancelInUse {
+// Shows the running job to cancel() for as long as it runs, however the run ends: a pointer left
+// behind would make the window wait for work that is gone.
+class JobInUse {
 public:
-    CancelInUse(std::atomic<bool>*& slot, std::atomic<bool>& cancel) : m_slot(slot) {
-        m_slot = &cancel;
-    }
-    ~CancelInUse() { m_slot = nullptr; }
-    CancelInUse(const CancelInUse&) = delete;
-    CancelInUse& operator=(const CancelInUse&) = delete;
+    JobInUse(Job*& slot, Job& job) : m_slot(slot) { m_slot = &job; }
+    ~JobInUse() { m_slot = nullptr; }
+    JobInUse(const JobInUse&) = delete;
+    JobInUse& operator=(const JobInUse&) = delete;
 
 private:
-    std::atomic<bool>*& m_slot;
+    Job*& m_slot;
 };
 
-// Stops and joins the worker should anything leave the run before it has been joined: the
-// worker uses the run's locals, and a thread destroyed unjoined ends the program.
-class JoinOnExit {
+// Cancels the job and waits for its worker should anything leave the run before the job has
+// ended: the worker uses the run's locals. A job that has ended keeps its flag as it was, so a
+// search that finished is not taken for a cancelled one.
+class WaitOnExit {
 public:
-    JoinOnExit(std::thread& worker, std::atomic<bool>& cancel)
-        : m_worker(worker), m_cancel(cancel) {}
-    ~JoinOnExit() {
-        if (m_worker.joinable()) {
-            m_cancel.store(true);
-            m_worker.join();
-        }
+    explicit WaitOnExit(Job& job) : m_job(job) {}
+    ~WaitOnExit() {
+        m_job.cancel();
+        m_job.wait();
     }
-    JoinOnExit(const JoinOnExit&) = delete;
-    JoinOnExit& operator=(const JoinOnExit&) = delete;
+    WaitOnExit(const WaitOnExit&) = delete;
+    WaitOnExit& operator=(const WaitOnExit&) = delete;
 
 private:
-    std::thread& m_worker;
-    std::atomic<bool>& m_cancel;
+    Job& m_job;
 };
 
 }  // namespace
 
 void BackgroundWork::cancel() {
-    if (m_cancel != nullptr) {
-        m_cancel->store(true);
+    if (m_job != nullptr) {
+        m_job->stop();
     }
 }
 
 void BackgroundWork::run(const Task& task) {
-    const CancelInUse inUse(m_cancel, task.cancelRequested);
     QEventLoop loop;
-    std::exception_ptr error;
-    std::atomic<bool> done{false};
-    std::thread worker;
-    try {
-        worker = std::thread([&] {
-            try {
-                task.run();
-            } catch (...) {
-                error = std::current_exception();
-            }
-            done.store(true);
-            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-        });
-    } catch (const std::system_error&) {
-        // No thread to be had (the user's processes are at their limit). Working here instead
-        // would freeze the window for as long as the file takes, with no way to cancel: the work
-        // is given up, nothing changes, and the window's guard tells the user why.
-        throw;
-    }
-    const JoinOnExit joinOnExit(worker, task.cancelRequested);
+    JobRequest<> request;
+    request.work = [&task](JobContext<NoBatch>&) { task.run(); };
+    request.control = JobControl::Lent{&task.cancelRequested, &task.done};
+    request.total = task.total;
+    request.onEnd = [&loop](const JobEnd&) { loop.quit(); };
+    // Where no thread can be had (the user's processes are at their limit), this throws. Working
+    // here instead would freeze the window for as long as the file takes, with no way to cancel:
+    // the work is given up, nothing changes, and the window's guard tells the user why.
+    Job job = m_jobs.start(std::move(request));
+    const WaitOnExit waitOnExit(job);
+    const JobInUse inUse(m_job, job);
 
     // The user's input is held back, not dropped: it arrives once the work has ended.
     QTimer::singleShot(m_progressDelay, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (!done.load()) {
+    if (!job.ended()) {
         ProgressDialog dialog(m_window, task.text);
         // From here on the window takes no input, as under a modal window, yet hears a close from
         // the window system (which Qt drops for a window that a modal window blocks). A close
@@ -102,20 +86,22 @@ void BackgroundWork::run(const Task& task) {
         });
         QTimer tick;
         QObject::connect(&tick, &QTimer::timeout, &dialog, [&] {
-            const auto gone = static_cast<double>(task.done.load());
-            dialog.setShare(task.total > 0 ? gone / static_cast<double>(task.total) : 1.0);
+            const JobControl& control = job.control();
+            const auto gone = static_cast<double>(control.done());
+            dialog.setShare(control.total() > 0 ? gone / static_cast<double>(control.total())
+                                                : 1.0);
         });
-        if (!task.cancelRequested.load()) {
+        if (!job.control().cancelRequested()) {
             tick.start(ProgressTick);
             dialog.show();
             dialog.activateWindow();
         }
         // Once cancelled, the dialog is gone, and the user's input waits for the work's last
         // step as it did before the dialog showed.
-        while (!done.load()) {
+        while (!job.ended()) {
             const int exit =
-                loop.exec(task.cancelRequested.load() ? QEventLoop::ExcludeUserInputEvents
-                                                      : QEventLoop::AllEvents);
+                loop.exec(job.control().cancelRequested() ? QEventLoop::ExcludeUserInputEvents
+                                                          : QEventLoop::AllEvents);
             // Once the application is quitting, no event loop runs any more: stop the work and
             // wait for it right here.
             if (exit < 0) {
@@ -124,9 +110,9 @@ void BackgroundWork::run(const Task& task) {
             }
         }
     }
-    worker.join();
-    if (error) {
-        std::rethrow_exception(error);
+    const JobEnd end = job.wait();
+    if (end.error) {
+        std::rethrow_exception(end.error);
     }
 }
 

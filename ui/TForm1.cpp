@@ -14,6 +14,7 @@
 #include "SpinEdit.h"
 #include "StoredProperties.h"
 #include "WindowFonts.h"
+#include "WindowPoster.h"
 #include "engine/CaretReadout.h"
 #include "engine/UserMessages.h"
 
@@ -82,7 +83,8 @@ TForm1::TForm1(TForm1Hooks hooks, QWidget* parent)
     : QWidget(parent),
       m_hooks(std::move(hooks)),
       m_engine(*this),
-      m_work(this, m_hooks.searchProgressDelay) {
+      m_jobs(windowPoster(*this)),
+      m_work(this, m_jobs, m_hooks.searchProgressDelay) {
     if (!m_hooks.allocateWorkBuffer) {
         m_hooks.allocateWorkBuffer = allocateWorkBuffer;
     }

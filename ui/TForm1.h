@@ -3,6 +3,7 @@
 #include "BackgroundWork.h"
 #include "engine/RegionEngine.h"
 #include "engine/WindowPort.h"
+#include "jobs/JobRunner.h"
 
 #include <QWidget>
 
@@ -165,6 +166,9 @@ private:
     TForm1Hooks m_hooks;
     RegionEngine m_engine;
     SourceWatcher* m_sourceWatcher = nullptr;
+    // The window's jobs, which use the engine's buffer and file: they are cancelled and joined
+    // before the engine goes, and before the window their results are posted to.
+    JobRunner m_jobs;
     BackgroundWork m_work;
     bool m_created = false;
     bool m_shown = false;

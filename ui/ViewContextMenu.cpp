@@ -12,19 +12,7 @@ namespace tarvel {
 namespace {
 
 const char* menuText(TextEncoding encoding) {
-    switch (encoding) {
-        case TextEncoding::Windows1251:
-            return "Windows-1251";
-        case TextEncoding::Utf8:
-            return "UTF-8";
-        case TextEncoding::Koi8R:
-            return "KOI8-R";
-        case TextEncoding::Ibm866:
-            return "CP866";
-        case TextEncoding::Latin1:
-            return "ISO-8859-1";
-    }
-    return "";
+    return encodingMenuName(encoding);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "engine/FileNameFieldModel.h"
 
 #include "engine/FieldText.h"
-#include "files/FileIo.h"
+#include "files/FileInfo.h"
 
 namespace tarvel {
 

@@ -10,7 +10,7 @@
 #include "engine/WindowPort.h"
 #include "files/BackgroundCloser.h"
 #include "files/CopyControl.h"
-#include "files/FileIo.h"
+#include "files/FileInfo.h"
 #include "files/SaveResult.h"
 #include "search/SearchSource.h"
 #include "text/TextEncoding.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/SearchMode.h"
-#include "files/FileIo.h"
+#include "files/OpenedSource.h"
 #include "files/RegionSaver.h"
 #include "search/PatternSearch.h"
 

@@ -1,6 +1,6 @@
 #include "files/BackgroundCloser.h"
 
-#include "files/FileIo.h"
+#include "files/FileHandle.h"
 
 #include <system_error>
 #include <utility>

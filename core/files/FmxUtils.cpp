@@ -1,6 +1,6 @@
 #include "files/FmxUtils.h"
 
-#include "files/FileIo.h"
+#include "files/FileInfo.h"
 
 namespace tarvel {
 

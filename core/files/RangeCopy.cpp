@@ -1,6 +1,11 @@
 #include "files/RangeCopy.h"
 
-#include "files/FileIo.h"
+#include "files/DataWalk.h"
+#include "files/FileHoles.h"
+#include "files/FileInfo.h"
+#include "files/FileRead.h"
+#include "files/FileWrite.h"
+#include "files/KernelCopy.h"
 
 #include <cerrno>
 
@@ -116,45 +121,14 @@ private:
     SaveResult m_failure;
 };
 
-// Where the data of the source lies, one stretch at a time, found by SEEK_DATA and SEEK_HOLE
-// only when the copy leaves the stretch it knows.
-class DataStretches {
-public:
-    DataStretches(int source, std::int64_t base, std::int64_t count)
-        : m_source(source), m_base(base), m_count(count) {}
-
-    // From `at` (relative to the range), the next place that holds data, or the range's end.
-    std::int64_t nextData(std::int64_t at) {
-        if (at < m_dataEnd) {
-            return at;
-        }
-        const std::int64_t data =
-            std::clamp(fileio::nextData(m_source, m_base + at) - m_base, at, m_count);
-        if (data == m_count) {
-            return data;
-        }
-        const auto hole = fileio::nextHole(m_source, m_base + data);
-        // Unknown holes, or none before the end: the rest is data.
-        m_dataEnd = hole && *hole - m_base > data ? std::min(*hole - m_base, m_count) : m_count;
-        return data;
-    }
-    // The end of the stretch of data that nextData last found.
-    std::int64_t dataEnd() const { return m_dataEnd; }
-
-private:
-    int m_source;
-    std::int64_t m_base;
-    std::int64_t m_count;
-    std::int64_t m_dataEnd = 0;
-};
-
 }  // namespace
 
 SaveResult copyRange(int source, std::int64_t sourceOffset, int target, std::int64_t targetOffset,
                      std::int64_t count, TargetArea area, CopyControl* control) {
     const bool fresh = area == TargetArea::Fresh;
     BlockMover mover(source, target, copiesInKernel(target, sourceOffset, targetOffset, control));
-    DataStretches stretches(source, sourceOffset, count);
+    FileHoles holes(source);
+    DataWalk stretches(holes, sourceOffset + count);
     std::int64_t done = 0;
     while (done < count) {
         // Old bytes once overwritten cannot be had back, so there a cancel only counts before
@@ -165,15 +139,16 @@ SaveResult copyRange(int source, std::int64_t sourceOffset, int target, std::int
         }
         std::int64_t end = count;
         if (fresh) {
-            const std::int64_t data = stretches.nextData(done);
-            if (data > done) {
+            const DataSpan data = stretches.from(sourceOffset + done);
+            if (data.start > sourceOffset + done) {
                 if (control) {
-                    control->copied.fetch_add(data - done, std::memory_order_relaxed);
+                    control->copied.fetch_add(data.start - sourceOffset - done,
+                                              std::memory_order_relaxed);
                 }
-                done = data;
+                done = data.start - sourceOffset;
                 continue;
             }
-            end = stretches.dataEnd();
+            end = data.end - sourceOffset;
         }
         const std::int64_t block = std::min(end - done, CopyBlockBytes);
         if (const SaveResult moved = mover.move(sourceOffset + done, targetOffset + done, block);

@@ -1,6 +1,6 @@
 #include "files/RangeSaver.h"
 
-#include "files/FileIo.h"
+#include "files/FileInfo.h"
 #include "files/RangeCopy.h"
 #include "files/TargetSave.h"
 

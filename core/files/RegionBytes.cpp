@@ -1,6 +1,6 @@
 #include "files/RegionBytes.h"
 
-#include "files/FileIo.h"
+#include "files/FileRead.h"
 
 #include <algorithm>
 #include <limits>

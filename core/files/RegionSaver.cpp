@@ -1,6 +1,6 @@
 #include "files/RegionSaver.h"
 
-#include "files/FileIo.h"
+#include "files/FileWrite.h"
 #include "files/RegionBytes.h"
 #include "files/TargetSave.h"
 

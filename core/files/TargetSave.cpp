@@ -1,12 +1,17 @@
 #include "files/TargetSave.h"
 
-#include "files/FileIo.h"
+#include "files/FileAccess.h"
+#include "files/FileHandle.h"
+#include "files/FileInfo.h"
+#include "files/FileWrite.h"
+#include "files/NewFile.h"
 #include "files/PathName.h"
 
 #include <cerrno>
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace tarvel {
 
@@ -65,25 +70,22 @@ class TargetFile {
 public:
     explicit TargetFile(int& handle) : m_handle(handle), m_idle(handle) {}
     ~TargetFile() {
-        if (m_open) {
-            fileio::close(m_handle);
-        }
+        m_file = fileio::FileHandle();
         m_handle = m_idle;
     }
     TargetFile(const TargetFile&) = delete;
     TargetFile& operator=(const TargetFile&) = delete;
 
     // Takes the handle an open or a create returned; false when that failed.
-    bool take(int handle) {
-        m_handle = handle;
-        m_open = handle >= 0;
-        return m_open;
+    bool take(fileio::FileHandle file) {
+        m_file = std::move(file);
+        m_handle = m_file.get();
+        return m_file.isOpen();
     }
     int handle() const { return m_handle; }
     // Closes and reports whether the close succeeded: a late write error shows here.
     bool close() {
-        m_open = false;
-        const bool ok = fileio::closeChecked(m_handle);
+        const bool ok = m_file.closeChecked();
         m_handle = m_idle;
         return ok;
     }
@@ -91,7 +93,7 @@ public:
 private:
     int& m_handle;
     const int m_idle;
-    bool m_open = false;
+    fileio::FileHandle m_file;
 };
 
 // The temporary file's name is of its own length, so that any name the folder takes can be

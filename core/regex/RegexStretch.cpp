@@ -1,5 +1,6 @@
 #include "regex/RegexStretch.h"
 
+#include "files/DataWalk.h"
 #include "regex/RegexConfirmer.h"
 #include "regex/RegexPassBuffer.h"
 #include "regex/RegexPrefilterStream.h"
@@ -118,12 +119,13 @@ SearchStatus RegexStretch::run() {
     std::int64_t at = std::max<std::int64_t>(0, m_start - m_compiled.context);
     // The end of the run of data that `at` lies in, as far as it is known.
     std::int64_t dataEnd = at;
+    DataWalk dataWalk(m_source);
     while (at < streamEnd) {
         if (m_signals.stopRequested()) {
             return SearchStatus::Cancelled;
         }
         if (skipHoles && at >= dataEnd) {
-            const std::int64_t dataStart = m_source.dataFrom(at);
+            const auto [dataStart, runEnd] = dataWalk.from(at);
             if (dataStart > at) {
                 // No match that starts before the hole reaches into it, and none starts in it.
                 if (!endRun()) {
@@ -134,7 +136,7 @@ SearchStatus RegexStretch::run() {
                 report(at);
                 continue;
             }
-            dataEnd = std::max(m_source.holeFrom(at), at + 1);
+            dataEnd = runEnd;
         }
         std::int64_t room = 0;
         char* const place = m_passes.placeFor(at, neededFrom(at), room);

@@ -1,9 +1,9 @@
 #include "search/SearchSource.h"
 
-#include "files/FileIo.h"
+#include "files/FileInfo.h"
+#include "files/FileRead.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace tarvel {
 
@@ -12,11 +12,11 @@ std::int64_t FileSearchSource::read(std::int64_t offset, char* buffer, std::int6
 }
 
 std::int64_t FileSearchSource::dataFrom(std::int64_t offset) {
-    return fileio::nextData(m_handle, offset);
+    return m_holes.dataFrom(offset);
 }
 
 std::int64_t FileSearchSource::holeFrom(std::int64_t offset) {
-    return fileio::nextHole(m_handle, offset).value_or(std::numeric_limits<std::int64_t>::max());
+    return m_holes.holeFrom(offset);
 }
 
 std::int64_t FileSearchSource::size() {

@@ -1,34 +1,27 @@
 #pragma once
 
+#include "files/FileHoles.h"
+#include "files/HoleMap.h"
+
 #include <cstdint>
 
 namespace tarvel {
 
-// The bytes a search reads, and where a sparse file keeps holes: ranges that hold only zero bytes
-// and take no disk space, which a search may skip without reading them. Tests put a source of
-// their own in its place to lay out holes of any size or to slow the reads down.
-class SearchSource {
+// The bytes a search reads, and where a sparse file keeps holes (its HoleMap), which a search
+// may skip without reading them. Tests put a source of their own in its place to lay out holes
+// of any size or to slow the reads down.
+class SearchSource : public HoleMap {
 public:
-    virtual ~SearchSource() = default;
-
     // Reads up to `count` bytes at `offset`: the number read, 0 at the end, -1 on failure.
     virtual std::int64_t read(std::int64_t offset, char* buffer, std::int64_t count) = 0;
-    // Where data begins again for the hole that holds `offset`: `offset` itself when it lies in
-    // data (or when that is not known), the end of the hole otherwise, which for a hole that runs
-    // to the end of the file is the file's size.
-    virtual std::int64_t dataFrom(std::int64_t offset) = 0;
-    // The first offset at or after `offset`, which lies in data, where a hole begins: the file's
-    // size when none does before the end, or a value past any file when that is not known.
-    virtual std::int64_t holeFrom(std::int64_t offset) = 0;
     // The source's size, or -1 when it is not known.
     virtual std::int64_t size() { return -1; }
 };
 
-// An open file, asked about its holes with lseek's SEEK_DATA and SEEK_HOLE. A file system that
-// keeps no holes reports the whole file as data.
+// An open file, its holes as FileHoles tells them.
 class FileSearchSource : public SearchSource {
 public:
-    explicit FileSearchSource(int handle) : m_handle(handle) {}
+    explicit FileSearchSource(int handle) : m_handle(handle), m_holes(handle) {}
 
     std::int64_t read(std::int64_t offset, char* buffer, std::int64_t count) override;
     std::int64_t dataFrom(std::int64_t offset) override;
@@ -37,6 +30,7 @@ public:
 
 private:
     int m_handle;
+    FileHoles m_holes;
 };
 
 // The bytes of another source before `end`, as if it ended there. The other source is read from

@@ -1,5 +1,6 @@
 #include "search/StretchPasses.h"
 
+#include "files/DataWalk.h"
 #include "search/ForwardSearch.h"
 
 #include <algorithm>
@@ -47,6 +48,7 @@ SearchStatus searchStretch(SearchSource& source, std::int64_t from, const Patter
     std::int64_t carried = 0;
     // The end of the run of data that the next read starts in, as far as it is known.
     std::int64_t dataEnd = start;
+    DataWalk dataWalk(source);
     // While the next read would start in a long hole: where the hole ends, and how many of its
     // first bytes are still to be looked at (as zero bytes, without reading them).
     std::int64_t holeEnd = -1;
@@ -65,13 +67,13 @@ SearchStatus searchStretch(SearchSource& source, std::int64_t from, const Patter
             return SearchStatus::Cancelled;
         }
         if (skipHoles && holeEnd < 0 && readFrom >= dataEnd) {
-            const std::int64_t dataStart = source.dataFrom(readFrom);
+            const auto [dataStart, runEnd] = dataWalk.from(readFrom);
             // A hole shorter than two tails is read as it is: skipping it would save nothing.
             if (dataStart - readFrom >= std::max<std::int64_t>(2 * tail, 1)) {
                 holeEnd = dataStart;
                 zerosLeft = tail;
             } else {
-                dataEnd = source.holeFrom(std::max(dataStart, readFrom));
+                dataEnd = runEnd;
             }
         }
         if (holeEnd >= 0 && zerosLeft == 0) {

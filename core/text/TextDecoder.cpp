@@ -8,41 +8,6 @@
 
 namespace tarvel {
 
-namespace {
-
-struct NamedEncoding {
-    TextEncoding encoding;
-    std::string_view name;
-};
-
-constexpr NamedEncoding Names[] = {
-    {TextEncoding::Windows1251, "windows-1251"},
-    {TextEncoding::Utf8, "UTF-8"},
-    {TextEncoding::Koi8R, "KOI8-R"},
-    {TextEncoding::Ibm866, "IBM866"},
-    {TextEncoding::Latin1, "ISO-8859-1"},
-};
-
-}  // namespace
-
-std::string_view encodingName(TextEncoding encoding) {
-    for (const NamedEncoding& named : Names) {
-        if (named.encoding == encoding) {
-            return named.name;
-        }
-    }
-    return Names[0].name;
-}
-
-std::optional<TextEncoding> encodingFromName(std::string_view name) {
-    for (const NamedEncoding& named : Names) {
-        if (named.name == name) {
-            return named.encoding;
-        }
-    }
-    return std::nullopt;
-}
-
 TextDecoder::TextDecoder(TextEncoding encoding)
     : m_encoding(encoding), m_highHalf(&highHalfOf(encoding)) {}
 

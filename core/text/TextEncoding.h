@@ -19,6 +19,10 @@ inline constexpr std::array<TextEncoding, 5> AllTextEncodings = {
 // "ISO-8859-1".
 std::string_view encodingName(TextEncoding encoding);
 
+// The encoding's name as the view's menu shows it: "Windows-1251", "UTF-8", "KOI8-R", "CP866",
+// "ISO-8859-1". A literal, so a caller may hand it on as a C string.
+const char* encodingMenuName(TextEncoding encoding);
+
 // The encoding a stored name means; nothing for a name that is none of the five.
 std::optional<TextEncoding> encodingFromName(std::string_view name);
 

@@ -162,31 +162,5 @@ TEST_F(Encodings, TheChoiceIsKeptInTheSettings) {
     EXPECT_EQ(storedEncoding(), QStringLiteral("windows-1251"));
 }
 
-TEST_F(Encodings, StoredNamesAreReadExactly) {
-    const struct {
-        const char* line;
-        TextEncoding encoding;
-    } rows[] = {
-        {"Encoding=windows-1251\n", TextEncoding::Windows1251},
-        {"Encoding=UTF-8\n", TextEncoding::Utf8},
-        {"Encoding=KOI8-R\n", TextEncoding::Koi8R},
-        {"Encoding=IBM866\n", TextEncoding::Ibm866},
-        {"Encoding=ISO-8859-1\n", TextEncoding::Latin1},
-        // A settings file from before the value, or a name of no encoding: Windows-1251.
-        {"", TextEncoding::Windows1251},
-        {"Encoding=utf8\n", TextEncoding::Windows1251},
-        {"Encoding=CP866\n", TextEncoding::Windows1251},
-        {"Encoding=UTF-8,KOI8-R\n", TextEncoding::Windows1251},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.line);
-        writeSettings(QByteArray("SizeEdit_Value=2000\n") + row.line);
-        const auto w = makeWindow();
-        w->show();
-        EXPECT_EQ(w->Memo1->encoding(), row.encoding);
-        EXPECT_EQ(w->SizeEdit->lineEdit()->text(), QStringLiteral("2000"));
-    }
-}
-
 }  // namespace
 }  // namespace tarvel

@@ -12,6 +12,7 @@
 
 #include <optional>
 #include <string>
+#include <variant>
 
 namespace tarvel {
 namespace {
@@ -239,6 +240,61 @@ TEST_F(Settings, StoredNumbersAreLimitedByTheFieldsRange) {
         w->show();
         EXPECT_EQ(offsetText(*w), QLatin1String(row.offset));
         EXPECT_EQ(sizeText(*w), QLatin1String(row.size));
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    }
+}
+
+// The value a stored choice shows in the window, of the type of the value it is held against.
+using ShownChoice = std::variant<TextEncoding, ViewMode, SearchOptions>;
+
+struct ChoiceShownBy {
+    TForm1& w;
+    ShownChoice operator()(TextEncoding) const { return w.Memo1->encoding(); }
+    ShownChoice operator()(ViewMode) const { return w.Memo1->viewMode(); }
+    ShownChoice operator()(const SearchOptions&) const { return w.engine().searchOptions(); }
+};
+
+// Every stored choice is read by its exact name only; a file from before the value, or a name
+// that differs in the least (case, a neighbour's spelling, a list), means what the window did
+// before the choice existed. None of them is a fault: no message, and the size beside it is read.
+TEST_F(Settings, StoredChoicesAreReadByTheirExactNames) {
+    const struct {
+        const char* lines;
+        ShownChoice shown;
+    } rows[] = {
+        {"Encoding=windows-1251\n", TextEncoding::Windows1251},
+        {"Encoding=UTF-8\n", TextEncoding::Utf8},
+        {"Encoding=KOI8-R\n", TextEncoding::Koi8R},
+        {"Encoding=IBM866\n", TextEncoding::Ibm866},
+        {"Encoding=ISO-8859-1\n", TextEncoding::Latin1},
+        {"", TextEncoding::Windows1251},
+        {"Encoding=utf8\n", TextEncoding::Windows1251},
+        {"Encoding=CP866\n", TextEncoding::Windows1251},  // the menu's name, not the stored one
+        {"Encoding=UTF-8,KOI8-R\n", TextEncoding::Windows1251},
+
+        {"ViewMode=Hex\n", ViewMode::Hex},
+        {"ViewMode=Text\n", ViewMode::Text},
+        {"", ViewMode::Text},
+        {"ViewMode=hex\n", ViewMode::Text},
+        {"ViewMode=Bytes\n", ViewMode::Text},
+
+        {"SearchMode=Hex\n", SearchOptions{SearchMode::Hex, true}},
+        {"SearchMode=Text\nSearchMatchCase=0\n", SearchOptions{SearchMode::Text, false}},
+        {"SearchMode=Hex\nSearchMatchCase=0\n", SearchOptions{SearchMode::Hex, false}},
+        {"SearchMode=Regex\n", SearchOptions{SearchMode::Regex, true}},
+        {"SearchMode=Regex\nSearchMatchCase=0\n", SearchOptions{SearchMode::Regex, false}},
+        {"", SearchOptions{SearchMode::Text, true}},
+        {"SearchMode=hex\nSearchMatchCase=no\n", SearchOptions{SearchMode::Text, true}},
+        {"SearchMode=regex\nSearchMatchCase=\n", SearchOptions{SearchMode::Text, true}},
+        {"SearchMode=RegExp\n", SearchOptions{SearchMode::Text, true}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.lines);
+        writeSettings(QByteArray("SizeEdit_Value=2000\n") + row.lines);
+        const auto w = makeWindow();
+        w->show();
+        EXPECT_EQ(std::visit(ChoiceShownBy{*w}, row.shown), row.shown);
+        EXPECT_EQ(sizeText(*w), QStringLiteral("2000"));
         EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
     }
 }

@@ -2,38 +2,12 @@
 
 // A search source that holds every read until the test lets it go, so a small file stands for a
 // long search and no test waits on the clock.
+#include "Gate.h"
 #include "search/SearchSource.h"
 
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 
 namespace tarvel::test {
-
-// Holds every read until it is opened.
-class Gate {
-public:
-    void close() {
-        std::lock_guard lock(m_mutex);
-        m_open = false;
-    }
-    void open() {
-        {
-            std::lock_guard lock(m_mutex);
-            m_open = true;
-        }
-        m_opened.notify_all();
-    }
-    void wait() {
-        std::unique_lock lock(m_mutex);
-        m_opened.wait(lock, [this] { return m_open; });
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_opened;
-    bool m_open = false;
-};
 
 class GatedSource : public SearchSource {
 public:

@@ -236,7 +236,7 @@ TEST_F(HexViewWindow, ScreenReadersReadTheRowsAsTheyAreShown) {
     EXPECT_EQ(view->caretOffset(), 3u);
 }
 
-TEST_F(HexViewWindow, TheViewModeIsKeptAndAnyOtherValueIsTheTextView) {
+TEST_F(HexViewWindow, TheChosenViewModeIsKept) {
     {
         const auto w = windowShowing(Dump);
         chooseView(w->Memo1, QStringLiteral("Байты"));
@@ -244,25 +244,9 @@ TEST_F(HexViewWindow, TheViewModeIsKeptAndAnyOtherValueIsTheTextView) {
     }
     QSettings stored(settingsFile(), QSettings::IniFormat);
     EXPECT_EQ(stored.value(QStringLiteral("TForm1/ViewMode")).toString(), QStringLiteral("Hex"));
-    const struct {
-        const char* line;
-        ViewMode mode;
-    } rows[] = {
-        {"ViewMode=Hex\n", ViewMode::Hex},
-        {"ViewMode=Text\n", ViewMode::Text},
-        // A settings file from before the value, or a value of no mode: the text view.
-        {"", ViewMode::Text},
-        {"ViewMode=hex\n", ViewMode::Text},
-        {"ViewMode=Bytes\n", ViewMode::Text},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.line);
-        writeSettings(QByteArray("SizeEdit_Value=2000\n") + row.line);
-        const auto w = makeWindow();
-        w->show();
-        EXPECT_EQ(w->Memo1->viewMode(), row.mode);
-        EXPECT_EQ(w->SizeEdit->lineEdit()->text(), QStringLiteral("2000"));
-    }
+    const auto again = makeWindow();
+    again->show();
+    EXPECT_EQ(again->Memo1->viewMode(), ViewMode::Hex);
 }
 
 }  // namespace

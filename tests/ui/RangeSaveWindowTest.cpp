@@ -6,6 +6,7 @@
 #include "GatedSearchSource.h"
 #include "ModalDialog.h"
 #include "ProgressDialog.h"
+#include "ProgressWindow.h"
 #include "RegionView.h"
 #include "SaveRangeDialog.h"
 #include "WindowFixture.h"
@@ -23,7 +24,6 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -311,25 +311,15 @@ protected:
     // Saves all of the view's text onto the target; once the progress window is up,
     // `whileShown` runs with it and the gate opens. Gives whether the progress window showed.
     bool saveAll(const std::function<void(ProgressDialog&)>& whileShown) {
-        gate.close();
-        bool showed = false;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (auto* dialog = w->findChild<ProgressDialog*>();
-                dialog != nullptr && dialog->isVisible()) {
-                showed = true;
-                poll.stop();
-                whileShown(*dialog);
-                gate.open();
-            }
-        });
-        poll.start(5);
-        QTimer::singleShot(5000, &poll, [this] { gate.open(); });
-        w->Memo1->setFocus();
-        QTest::keyClick(w->Memo1, Qt::Key_A, Qt::ControlModifier);
-        answerSaveDialogWith(target);
-        chooseInViewMenu("Сохранить выделенное...");
-        return showed;
+        return test::whileProgressShows(
+            *w, gate,
+            [this] {
+                w->Memo1->setFocus();
+                QTest::keyClick(w->Memo1, Qt::Key_A, Qt::ControlModifier);
+                answerSaveDialogWith(target);
+                chooseInViewMenu("Сохранить выделенное...");
+            },
+            whileShown);
     }
 
     QByteArray source;
@@ -344,13 +334,7 @@ TEST_F(GatedCopyWindow, ACancelledCopyLeavesTheOldTargetAndSaysSoInTheStatusBarO
         EXPECT_TRUE(saveAll([&](ProgressDialog& dialog) {
             EXPECT_EQ(dialog.findChild<QLabel*>()->text(), QString::fromUtf8("Сохранение..."));
             EXPECT_TRUE(w->engine().saveRunning());
-            if (QString(how) == "Esc") {
-                QTest::keyClick(&dialog, Qt::Key_Escape);
-            } else {
-                auto* cancel = dialog.findChild<QPushButton*>();
-                EXPECT_EQ(cancel->text(), QString::fromUtf8(how));
-                QTest::mouseClick(cancel, Qt::LeftButton);
-            }
+            test::cancelFromProgressWindow(dialog, how);
         }));
         EXPECT_EQ(contentOf(target), QByteArray("the old target"));
         EXPECT_EQ(folder(), before);

@@ -3,12 +3,11 @@
 // bar, the mode in the status bar's own part, the stored values, and a cancel in each direction;
 // the regular-expression mode chosen, refused with its reason, searching and cancelled.
 #include "ContextMenu.h"
-#include "GatedSearchSource.h"
+#include "GatedSearchWindow.h"
 #include "ModalDialog.h"
 #include "ProgressDialog.h"
 #include "RegionView.h"
 #include "SpinEdit.h"
-#include "WindowFixture.h"
 #include "engine/UserMessages.h"
 #include "regex/RegexPattern.h"
 
@@ -19,10 +18,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -64,17 +61,15 @@ MenuItem itemOf(const QAction* action) {
             action->isChecked(), action->isEnabled()};
 }
 
-class SearchModesWindow : public test::WindowFixture {
+class SearchModesWindow : public test::GatedSearchWindow {
 protected:
     void SetUp() override {
-        WindowFixture::SetUp();
+        GatedSearchWindow::SetUp();
         QByteArray bytes = letters(50'000);
         for (const int at : {100, 2000, 49'700}) {
             bytes.replace(at, 6, "needle");
         }
         m_path = writeFile(QStringLiteral("source"), bytes);
-        // Searches run freely unless a test holds them.
-        gate.open();
     }
 
     // A window showing the file of needles from `offset`; its message boxes are recorded unless
@@ -82,16 +77,9 @@ protected:
     // at once when `progressAtOnce`.
     std::unique_ptr<TForm1> openWindow(std::int64_t offset = 0, bool realBoxes = false,
                                        bool progressAtOnce = false) {
-        TForm1Hooks hooks = realBoxes ? TForm1Hooks{} : recordingHooks();
-        if (progressAtOnce) {
-            hooks.searchProgressDelay = std::chrono::milliseconds(0);
-        }
-        auto w = std::make_unique<TForm1>(hooks);
-        w->show();
+        auto w = makeGatedWindow(progressAtOnce, realBoxes);
         QApplication::setActiveWindow(w.get());
         EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
-        w->engine().setSearchSourceFactory(
-            [this](int handle) { return std::make_unique<test::GatedSource>(handle, gate); });
         w->engine().fileName().userEdit(QFile::encodeName(m_path).toStdString());
         w->engine().offsetEdit().setValue(offset);
         return w;
@@ -138,36 +126,9 @@ protected:
         return items;
     }
 
-    // Starts a search with `start`; once its progress window is up, `whileShown` runs with it
-    // and the gate opens. Gives whether the progress window showed.
-    bool gatedSearch(TForm1& w, const std::function<void()>& start,
-                     const std::function<void(ProgressDialog&)>& whileShown) {
-        gate.close();
-        bool showed = false;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (auto* dialog = QApplication::activeWindow() != nullptr
-                                   ? qobject_cast<ProgressDialog*>(QApplication::activeWindow())
-                                   : nullptr;
-                dialog != nullptr && dialog->isVisible()) {
-                showed = true;
-                poll.stop();
-                whileShown(*dialog);
-                gate.open();
-            }
-        });
-        poll.start(5);
-        QTimer::singleShot(5000, &poll, [this] { gate.open(); });
-        start();
-        gate.open();
-        QApplication::setActiveWindow(&w);
-        return showed;
-    }
-
     static std::int64_t regionOffset(TForm1& w) { return w.engine().state().RegionOffset; }
     static QString status(const TForm1& w) { return w.StatusBar1->currentMessage(); }
 
-    test::Gate gate;
     QString m_path;
 };
 
@@ -453,8 +414,10 @@ TEST_F(SearchModesWindow, ACancelInEachDirectionChangesNothingAndSaysNothing) {
         const QString offset = w->OffsetEdit->lineEdit()->text();
         const std::string view(w->Memo1->bytes());
         EXPECT_TRUE(gatedSearch(*w, step.start, [](ProgressDialog& dialog) {
-            QTest::keyClick(&dialog, Qt::Key_Escape);
+            test::cancelFromProgressWindow(dialog, "Esc");
         }));
+        // The main window is the active one again, for the next step's keys.
+        QApplication::setActiveWindow(w.get());
         EXPECT_EQ(w->OffsetEdit->lineEdit()->text(), offset);
         EXPECT_EQ(w->Memo1->bytes(), view);
         EXPECT_EQ(status(*w), QString());
@@ -528,33 +491,6 @@ TEST_F(SearchModesWindow, TheModeAndTheCaseFlagAreKeptInTheSettings) {
         const auto again = makeWindow();
         again->show();
         EXPECT_EQ(again->SearchModeLabel->text(), QString::fromUtf8(row.shown));
-    }
-}
-
-TEST_F(SearchModesWindow, StoredValuesAreReadExactlyAndAnOldFileReadsAsBefore) {
-    const struct {
-        const char* lines;
-        SearchOptions options;
-    } rows[] = {
-        // A settings file from before the values.
-        {"", {SearchMode::Text, true}},
-        {"SearchMode=Hex\n", {SearchMode::Hex, true}},
-        {"SearchMode=Text\nSearchMatchCase=0\n", {SearchMode::Text, false}},
-        {"SearchMode=Hex\nSearchMatchCase=0\n", {SearchMode::Hex, false}},
-        // Anything else means the search as it has always been.
-        {"SearchMode=Regex\n", {SearchMode::Regex, true}},
-        {"SearchMode=Regex\nSearchMatchCase=0\n", {SearchMode::Regex, false}},
-        {"SearchMode=hex\nSearchMatchCase=no\n", {SearchMode::Text, true}},
-        {"SearchMode=regex\nSearchMatchCase=\n", {SearchMode::Text, true}},
-        {"SearchMode=RegExp\n", {SearchMode::Text, true}},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.lines);
-        writeSettings(QByteArray("SizeEdit_Value=2000\n") + row.lines);
-        const auto w = makeWindow();
-        w->show();
-        EXPECT_EQ(w->engine().searchOptions(), row.options);
-        EXPECT_EQ(w->SizeEdit->lineEdit()->text(), QStringLiteral("2000"));
     }
 }
 

@@ -1,22 +1,18 @@
 // The search as the window runs it: on a worker thread, with a progress window once it has taken
-// long, from which the user can cancel it. A gated reader holds the search's reads until the test
-// lets them go, so a small file stands for a long search and no test waits on the clock.
+// long, from which the user can cancel it; a gated reader holds the search (GatedSearchWindow.h).
 #include "AsOrdinaryUser.h"
-#include "GatedSearchSource.h"
+#include "GatedSearchWindow.h"
 #include "ProgressDialog.h"
 #include "RegionView.h"
 #include "SourceWatcher.h"
 #include "SpinEdit.h"
-#include "WindowFixture.h"
 
 #include <sys/resource.h>
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -32,16 +28,11 @@ struct Shown {
     bool operator==(const Shown&) const = default;
 };
 
-class SearchWindow : public test::WindowFixture {
+class SearchWindow : public test::GatedSearchWindow {
 protected:
     void SetUp() override {
-        WindowFixture::SetUp();
-        TForm1Hooks hooks = recordingHooks();
-        hooks.searchProgressDelay = std::chrono::milliseconds(0);
-        w = std::make_unique<TForm1>(hooks);
-        w->show();
-        w->engine().setSearchSourceFactory(
-            [this](int handle) { return std::make_unique<test::GatedSource>(handle, gate); });
+        GatedSearchWindow::SetUp();
+        w = makeGatedWindow(true);
         QByteArray bytes = letters(50'000);
         bytes.replace(30'000, 6, "needle");
         w->engine().fileName().userEdit(
@@ -64,26 +55,10 @@ protected:
     // the gate opens. Gives whether the progress window showed.
     bool search(const QString& text, const std::function<void(ProgressDialog&)>& whileShown) {
         w->SearchEdit->setText(text);
-        gate.close();
-        bool showed = false;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (auto* dialog = w->findChild<ProgressDialog*>();
-                dialog != nullptr && dialog->isVisible()) {
-                showed = true;
-                poll.stop();
-                whileShown(*dialog);
-                gate.open();
-            }
-        });
-        poll.start(5);
-        // Should the progress window never show, the search still ends.
-        QTimer::singleShot(5000, &poll, [this] { gate.open(); });
-        QTest::mouseClick(w->SearchBtn, Qt::LeftButton);
-        return showed;
+        return gatedSearch(
+            *w, [this] { QTest::mouseClick(w->SearchBtn, Qt::LeftButton); }, whileShown);
     }
 
-    test::Gate gate;
     std::unique_ptr<TForm1> w;
 };
 
@@ -97,13 +72,7 @@ TEST_F(SearchWindow, CancelledSearchChangesNothingAndSaysNothing) {
             EXPECT_TRUE(w->engine().searchRunning());
             ASSERT_NE(QApplication::overrideCursor(), nullptr);
             EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
-            if (QString(how) == "Esc") {
-                QTest::keyClick(&dialog, Qt::Key_Escape);
-            } else {
-                auto* cancel = dialog.findChild<QPushButton*>();
-                EXPECT_EQ(cancel->text(), QString::fromUtf8(how));
-                QTest::mouseClick(cancel, Qt::LeftButton);
-            }
+            test::cancelFromProgressWindow(dialog, how);
         });
         EXPECT_TRUE(showed);
         EXPECT_TRUE(shown() == before);

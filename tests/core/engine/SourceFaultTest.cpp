@@ -4,7 +4,7 @@
 #include "AsOrdinaryUser.h"
 #include "SourceFixture.h"
 #include "engine/UserMessages.h"
-#include "files/FileIo.h"
+#include "files/FileInfo.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

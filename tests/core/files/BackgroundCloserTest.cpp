@@ -3,7 +3,7 @@
 #include "HeldCloses.h"
 #include "TempDir.h"
 #include "files/BackgroundCloser.h"
-#include "files/FileIo.h"
+#include "files/OpenedSource.h"
 
 #include <gtest/gtest.h>
 

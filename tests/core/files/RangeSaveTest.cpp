@@ -5,7 +5,8 @@
 #include "SparseFiles.h"
 #include "SystemCallFaults.h"
 #include "TempDir.h"
-#include "files/FileIo.h"
+#include "files/FileHandle.h"
+#include "files/OpenedSource.h"
 #include "files/RangeCopy.h"
 #include "files/RangeSaver.h"
 
@@ -55,15 +56,8 @@ protected:
         dir.write("dense", test::patternBytes(DenseSize));
         holes = test::keepsHoles(dir.path());
     }
-    void TearDown() override {
-        for (const int handle : handles) {
-            fileio::close(handle);
-        }
-    }
     int open(const std::string& name) {
-        const int handle = fileio::openSource(dir.file(name)).handle;
-        handles.push_back(handle);
-        return handle;
+        return handles.emplace_back(fileio::openSource(dir.file(name)).handle).get();
     }
     SaveResult save(int source, std::int64_t offset, std::int64_t size, const std::string& target,
                     CopyControl* control = nullptr) {
@@ -89,7 +83,7 @@ protected:
 
     test::TempDir dir;
     bool holes = false;
-    std::vector<int> handles;
+    std::vector<fileio::FileHandle> handles;
 };
 
 // The ways a copy moves its blocks: the one it chooses, and each forced.

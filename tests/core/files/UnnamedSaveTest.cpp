@@ -4,7 +4,8 @@
 #include "AsOrdinaryUser.h"
 #include "SystemCallFaults.h"
 #include "TempDir.h"
-#include "files/FileIo.h"
+#include "files/FileHandle.h"
+#include "files/OpenedSource.h"
 #include "files/RegionSaver.h"
 
 #include <gtest/gtest.h>
@@ -34,10 +35,10 @@ constexpr std::uint32_t UnnamedBit = O_TMPFILE & ~O_DIRECTORY;
 class UnnamedSave : public ::testing::Test {
 protected:
     void SetUp() override {
-        source = fileio::openSource(dir.write("source", Bytes)).handle;
+        sourceFile = fileio::FileHandle(fileio::openSource(dir.write("source", Bytes)).handle);
+        source = sourceFile.get();
         ASSERT_GE(source, 0);
     }
-    void TearDown() override { fileio::close(source); }
 
     // Saves the region [1000, 3000) of the source to `target`.
     SaveResult save(const std::string& target, const std::function<void()>& beforeNaming = {}) {
@@ -66,6 +67,7 @@ protected:
 
     inline static const std::string Bytes = patternBytes(5000);
     test::TempDir dir;
+    fileio::FileHandle sourceFile;
     int source = -1;
     std::vector<char> buffer = std::vector<char>(10'000);
 };

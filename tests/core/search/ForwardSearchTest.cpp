@@ -4,7 +4,8 @@
 #include "SearchResults.h"
 #include "SearchTestBytes.h"
 #include "TempDir.h"
-#include "files/FileIo.h"
+#include "files/FileHandle.h"
+#include "files/OpenedSource.h"
 #include "files/WorkBuffer.h"
 #include "search/ForwardSearch.h"
 #include "search/SearchSource.h"
@@ -34,16 +35,10 @@ using test::TempDir;
 using test::withText;
 
 // An open file that the scan reads; closed at the end.
-class ReadOnlyFile {
+class ReadOnlyFile : public fileio::FileHandle {
 public:
-    explicit ReadOnlyFile(const std::string& path) : m_handle(fileio::openReadOnly(path)) {}
-    ~ReadOnlyFile() { fileio::close(m_handle); }
-    ReadOnlyFile(const ReadOnlyFile&) = delete;
-    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
-    int handle() const { return m_handle; }
-
-private:
-    int m_handle;
+    explicit ReadOnlyFile(const std::string& path) : FileHandle(fileio::openReadOnly(path)) {}
+    int handle() const { return get(); }
 };
 
 SearchResult findInFile(const std::string& path, std::int64_t from, std::string_view pattern,

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "files/BackgroundCloser.h"
-#include "files/FileIo.h"
+#include "files/FileHandle.h"
 
 #include <chrono>
 #include <condition_variable>
