@@ -72,7 +72,8 @@ struct Fixture {
     }
     Marked text;
     TextLayout layout;
-    CaretModel model{layout};
+    ByteSelection selection;
+    CaretModel model{layout, selection};
 };
 
 TEST(CaretModel, KeysMoveTheCaretOverTheMarkedTexts) {
