@@ -40,12 +40,27 @@ void TextViewPainter::paintRow(QPainter& painter, const ViewPaintFrame& frame, c
                                int y) {
     const std::string_view text = m_layout.text();
     const TextDecoder& decoder = m_layout.decoder();
+    // The highlighted ranges that reach into the row or its line break, and the selection: only
+    // a row they touch needs to know where its characters start.
+    const std::size_t reach =
+        endsLineBeforeAnother(row) ? m_layout.lines().nextStart(row.line) : row.end;
+    const ByteSpan selection{m_selection.start(), m_selection.end()};
+    bool covered =
+        selection.from < reach && selection.to > row.start && selection.from < selection.to;
+    m_highlighted.resize(AllHighlightKinds.size());
+    for (std::size_t kind = 0; kind < AllHighlightKinds.size(); ++kind) {
+        m_within[kind] = m_highlights.within(AllHighlightKinds[kind], row.start, reach);
+        covered = covered || !m_within[kind].empty();
+    }
+
     startRow();
     m_starts.clear();
     std::uint32_t column = 0;
     for (std::size_t pos = row.start; pos < row.end;) {
         const DecodedChar c = decoder.decode(text, pos);
-        m_starts.emplace_back(pos, column);
+        if (covered) {
+            m_starts.emplace_back(pos, column);
+        }
         if (c.marks > 0) {
             addJoined(column, m_glyphs.joined(c.code, marksOf(text, pos, c)));
         } else if (c.code != U'\t') {
@@ -56,20 +71,16 @@ void TextViewPainter::paintRow(QPainter& painter, const ViewPaintFrame& frame, c
     }
     m_starts.emplace_back(row.end, column);
 
-    // The highlighted ranges that reach into the row or its line break.
-    const std::size_t reach =
-        endsLineBeforeAnother(row) ? m_layout.lines().nextStart(row.line) : row.end;
-    m_highlighted.resize(AllHighlightKinds.size());
     for (std::size_t kind = 0; kind < AllHighlightKinds.size(); ++kind) {
         m_highlighted[kind].clear();
-        for (const ByteSpan span : m_highlights.within(AllHighlightKinds[kind], row.start, reach)) {
+        for (const ByteSpan span : m_within[kind]) {
             if (const auto area = areaOf(row, span, column, y)) {
                 m_highlighted[kind].push_back(*area);
             }
         }
     }
     CellAreas selected;
-    if (const auto area = areaOf(row, {m_selection.start(), m_selection.end()}, column, y)) {
+    if (const auto area = areaOf(row, selection, column, y)) {
         selected.push_back(*area);
     }
     drawRow(painter, frame, y, m_highlighted, selected);

@@ -4,9 +4,11 @@
 #include "text/ByteSpan.h"
 #include "text/TextLayout.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -38,6 +40,7 @@ private:
     const TextLayout& m_layout;
     // Where each character of the row being painted starts, and the row's end: byte, column.
     std::vector<std::pair<std::size_t, std::uint32_t>> m_starts;
+    std::array<std::span<const ByteSpan>, AllHighlightKinds.size()> m_within;
     std::vector<CellAreas> m_highlighted;
     // The caret's cell, found once a paint.
     TextCell m_caret;

@@ -26,16 +26,6 @@ void ViewPainter::startRow() {
     m_loose.clear();
 }
 
-void ViewPainter::addGlyph(std::uint32_t column, char32_t code, bool oneCell) {
-    const std::uint32_t glyph = oneCell ? m_glyphs.gridGlyph(code) : 0;
-    if (glyph == 0) {
-        m_loose.push_back({column, m_glyphs.offGrid(code)});
-    } else if (code != U' ') {
-        m_rowGlyphs.push_back(glyph - 1);
-        m_rowPositions.push_back(QPointF(column * m_glyphs.cellWidth(), 0));
-    }
-}
-
 void ViewPainter::addJoined(std::uint32_t column, QList<QGlyphRun> runs) {
     m_loose.push_back({column, std::move(runs)});
 }

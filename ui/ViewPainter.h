@@ -62,8 +62,16 @@ protected:
     void startRow();
     // The glyph of `code` at `column`: on the grid when the character is one cell wide
     // (`oneCell`) and the font has it so, else drawn by itself at its cell so that the columns
-    // stay in line.
-    void addGlyph(std::uint32_t column, char32_t code, bool oneCell);
+    // stay in line. Inline: it runs for every cell painted.
+    void addGlyph(std::uint32_t column, char32_t code, bool oneCell) {
+        const std::uint32_t glyph = oneCell ? m_glyphs.gridGlyph(code) : 0;
+        if (glyph == 0) {
+            m_loose.push_back({column, m_glyphs.offGrid(code)});
+        } else if (code != U' ') {
+            m_rowGlyphs.push_back(glyph - 1);
+            m_rowPositions.push_back(QPointF(column * m_glyphs.cellWidth(), 0));
+        }
+    }
     // A character with the marks that join it, drawn together at `column`.
     void addJoined(std::uint32_t column, QList<QGlyphRun> runs);
     // Draws the row at `y` over its areas: `highlighted` for each kind (in AllHighlightKinds'
