@@ -19,17 +19,7 @@ const char* menuText(TextEncoding encoding) {
 
 QMenu* createViewContextMenu(RegionView& view, const ViewMenuCommands& commands, QWidget* parent) {
     auto* menu = new QMenu(parent);
-    QAction* copy = menu->addAction(QString::fromUtf8("Копировать"), &view, &RegionView::copy);
-    copy->setShortcut(QKeySequence::Copy);
-    copy->setEnabled(view.hasSelection());
-    if (view.viewMode() == ViewMode::Hex) {
-        QAction* asText = menu->addAction(QString::fromUtf8("Копировать как текст"), &view,
-                                          &RegionView::copyAsText);
-        asText->setEnabled(view.hasSelection());
-    }
-    QAction* all =
-        menu->addAction(QString::fromUtf8("Выделить всё"), &view, &RegionView::selectAll);
-    all->setShortcut(QKeySequence::SelectAll);
+    view.clipboard().addMenuItems(*menu, view);
 
     if (commands.saveSelection || commands.saveRange) {
         menu->addSeparator();

@@ -5,8 +5,7 @@
 namespace tarvel {
 
 void CaretModel::reset() {
-    m_caret = {};
-    m_anchor = 0;
+    m_selection.reset();
     m_goalColumn = -1;
 }
 
@@ -15,56 +14,47 @@ std::size_t CaretModel::snapped(std::size_t offset) const {
 }
 
 void CaretModel::snapToCharacters() {
-    m_caret = {snapped(m_caret.offset), false};
-    m_anchor = snapped(m_anchor);
+    m_selection.set({snapped(caret().offset), false}, snapped(m_selection.anchor()));
     m_goalColumn = -1;
 }
 
 void CaretModel::keepOnChangedText(std::size_t oldSize) {
-    if (m_caret.offset == oldSize && m_anchor == oldSize) {
-        m_caret = {m_layout.text().size(), false};
-        m_anchor = m_caret.offset;
-        m_goalColumn = -1;
-        return;
-    }
-    const std::size_t caret = snapped(m_caret.offset);
-    if (caret != m_caret.offset) {
-        m_caret = {caret, false};
+    if (m_selection.keepOnChangedText(oldSize, m_layout.text().size())) {
         m_goalColumn = -1;
     }
-    m_anchor = snapped(m_anchor);
+    const std::size_t at = snapped(caret().offset);
+    if (at != caret().offset) {
+        m_selection.set({at, false}, m_selection.anchor());
+        m_goalColumn = -1;
+    }
+    m_selection.set(caret(), snapped(m_selection.anchor()));
 }
 
 void CaretModel::placeCaret(TextPlace place, bool select) {
-    m_caret = place;
-    if (!select) {
-        m_anchor = place.offset;
-    }
+    m_selection.place(place, select);
     m_goalColumn = -1;
 }
 
 void CaretModel::selectAll() {
-    m_anchor = 0;
-    m_caret = {m_layout.text().size(), false};
-    m_goalColumn = -1;
+    select(0, m_layout.text().size());
 }
 
 void CaretModel::select(std::size_t from, std::size_t to) {
-    m_anchor = from;
-    m_caret = {to, false};
+    m_selection.select(from, to);
     m_goalColumn = -1;
 }
 
 void CaretModel::move(CaretMove move, bool select, std::uint32_t pageRows) {
     const bool vertical = move == CaretMove::NextRow || move == CaretMove::PreviousRow ||
                           move == CaretMove::NextPage || move == CaretMove::PreviousPage;
-    if (vertical && m_goalColumn < 0) {
+    if (vertical && (m_goalColumn < 0 || m_goalFrom != caret())) {
         m_goalColumn = caretCell().column;
     }
     const double goal = m_goalColumn;
     placeCaret(moved(move, pageRows), select);
     if (vertical) {
         m_goalColumn = goal;
+        m_goalFrom = caret();
     }
 }
 
@@ -77,7 +67,7 @@ TextPlace CaretModel::toRow(std::int64_t row) {
 TextPlace CaretModel::moved(CaretMove move, std::uint32_t pageRows) {
     const std::string_view text = m_layout.text();
     const LineIndex& lines = m_layout.lines();
-    const std::size_t pos = m_caret.offset;
+    const std::size_t pos = caret().offset;
     const std::int64_t row = caretCell().row;
     switch (move) {
         case CaretMove::NextChar: {
@@ -95,9 +85,9 @@ TextPlace CaretModel::moved(CaretMove move, std::uint32_t pageRows) {
             return {m_layout.decoder().previousStart(text, pos), false};
         }
         case CaretMove::NextRow:
-            return row + 1 < std::int64_t{m_layout.rowCount()} ? toRow(row + 1) : m_caret;
+            return row + 1 < std::int64_t{m_layout.rowCount()} ? toRow(row + 1) : caret();
         case CaretMove::PreviousRow:
-            return row > 0 ? toRow(row - 1) : m_caret;
+            return row > 0 ? toRow(row - 1) : caret();
         case CaretMove::NextPage:
             return toRow(row + pageRows);
         case CaretMove::PreviousPage:
@@ -111,7 +101,7 @@ TextPlace CaretModel::moved(CaretMove move, std::uint32_t pageRows) {
         case CaretMove::TextEnd:
             return {text.size(), false};
     }
-    return m_caret;
+    return caret();
 }
 
 }  // namespace tarvel

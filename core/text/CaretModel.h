@@ -1,5 +1,6 @@
 #pragma once
 
+#include "text/ByteSelection.h"
 #include "text/TextLayout.h"
 
 #include <cstddef>
@@ -20,28 +21,27 @@ enum class CaretMove {
     TextEnd,
 };
 
-// The caret and the selection of a read-only text, over its layout: where each move of the keys
-// and the mouse takes them. The selection runs from the anchor to the caret. A line break is one
-// step, CRLF included; a character of several bytes is one step.
+// The moves of the keys and the mouse over the rows of a read-only text: where each takes the
+// caret and the selection of `selection`, which others may move too (the byte view moves it by
+// bytes). A line break is one step, CRLF included; a character of several bytes is one step.
 class CaretModel {
 public:
-    explicit CaretModel(const TextLayout& layout) : m_layout(layout) {}
+    CaretModel(const TextLayout& layout, ByteSelection& selection)
+        : m_layout(layout), m_selection(selection) {}
 
     // Caret and anchor at the text's start, as for a new text.
     void reset();
     // Brings caret and anchor onto character starts, as after the encoding changed.
     void snapToCharacters();
     // Keeps caret and anchor on a text that grew or shrank under them, `oldSize` bytes long
-    // before: each stays on its byte while that byte is still there, else goes to the new end. A
-    // caret at the old end without a selection goes on to the new end, where a followed log's
-    // new lines come.
+    // before (see ByteSelection::keepOnChangedText), on character starts.
     void keepOnChangedText(std::size_t oldSize);
 
-    TextPlace caret() const { return m_caret; }
-    TextCell caretCell() const { return m_layout.cellOf(m_caret); }
-    std::size_t selectionStart() const { return std::min(m_caret.offset, m_anchor); }
-    std::size_t selectionEnd() const { return std::max(m_caret.offset, m_anchor); }
-    bool hasSelection() const { return m_caret.offset != m_anchor; }
+    TextPlace caret() const { return m_selection.caret(); }
+    TextCell caretCell() const { return m_layout.cellOf(caret()); }
+    std::size_t selectionStart() const { return m_selection.start(); }
+    std::size_t selectionEnd() const { return m_selection.end(); }
+    bool hasSelection() const { return m_selection.hasSelection(); }
 
     // `pageRows` is how far the page moves go. With `select` the anchor stays.
     void move(CaretMove move, bool select, std::uint32_t pageRows);
@@ -56,10 +56,11 @@ private:
     std::size_t snapped(std::size_t offset) const;
 
     const TextLayout& m_layout;
-    TextPlace m_caret;
-    std::size_t m_anchor = 0;
-    // Column that the row and page moves aim for, kept while they repeat.
+    ByteSelection& m_selection;
+    // Column that the row and page moves aim for, kept while they repeat: only while the caret
+    // still stands where the last of them left it, as another view may have moved it since.
     double m_goalColumn = -1;
+    TextPlace m_goalFrom;
 };
 
 }  // namespace tarvel

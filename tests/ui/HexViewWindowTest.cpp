@@ -1,11 +1,11 @@
 // The view's two ways of showing the region in the real window: "Вид" in its context menu, the
 // hexadecimal rows' caret and selection by real keys and mouse drags, the two copies, a save of a
 // selection made there, and "ViewMode" in the settings.
-#include "ContextMenu.h"
 #include "RegionView.h"
 #include "SaveDialog.h"
 #include "SpinEdit.h"
 #include "TForm1.h"
+#include "ViewMenu.h"
 #include "WindowFixture.h"
 #include "text/HexLayout.h"
 
@@ -27,54 +27,11 @@
 namespace tarvel {
 namespace {
 
+using test::chooseInMenu;
+using test::chooseView;
+
 class HexViewWindow : public test::WindowFixture {
 protected:
-    // Opens the view's context menu as a right click does and runs `inMenu` with it.
-    static void withViewMenu(RegionView* view, const std::function<void(QMenu&)>& inMenu) {
-        test::withContextMenu(view->viewport(), view->window(), inMenu);
-    }
-
-    static QAction* itemNamed(const QMenu& menu, const QString& text) {
-        for (QAction* action : menu.actions()) {
-            if (action->text() == text) {
-                return action;
-            }
-        }
-        return nullptr;
-    }
-
-    // Chooses `item` of the submenu "Вид"; gives the item that was checked before.
-    QString chooseView(RegionView* view, const QString& item) {
-        QString checked;
-        withViewMenu(view, [&](QMenu& menu) {
-            QAction* modes = itemNamed(menu, QStringLiteral("Вид"));
-            ASSERT_NE(modes, nullptr);
-            for (QAction* action : modes->menu()->actions()) {
-                if (action->isChecked()) {
-                    checked = action->text();
-                }
-            }
-            QAction* chosen = itemNamed(*modes->menu(), item);
-            ASSERT_NE(chosen, nullptr);
-            chosen->trigger();
-        });
-        return checked;
-    }
-
-    // Triggers the menu's item `text` by the keyboard; false when it is missing or disabled.
-    bool chooseInMenu(RegionView* view, const QString& text) {
-        bool chosen = false;
-        withViewMenu(view, [&](QMenu& menu) {
-            QAction* item = itemNamed(menu, text);
-            if (item != nullptr && item->isEnabled()) {
-                menu.setActiveAction(item);
-                QTest::keyClick(&menu, Qt::Key_Return);
-                chosen = true;
-            }
-        });
-        return chosen;
-    }
-
     std::unique_ptr<TForm1> windowShowing(const QByteArray& bytes, std::int64_t offset = 0) {
         auto w = makeWindow();
         w->show();
@@ -134,6 +91,38 @@ TEST_F(HexViewWindow, TheMenuSwitchesTheViewOnTheSameBytesAndCopyGivesPairsOrTex
     EXPECT_EQ(view->selectionStart(), 0u);
     EXPECT_EQ(view->selectionEnd(), 5u);
     EXPECT_FALSE(chooseInMenu(view, QStringLiteral("Копировать как текст")));
+}
+
+// Both views move one caret and selection: each goes on from where the other left it, and the
+// text's Down aims for the column the caret stands in after a move in the byte view.
+TEST_F(HexViewWindow, EachViewGoesOnFromTheCaretAndSelectionTheOtherLeft) {
+    const auto w = windowShowing("abcdefgh\nab\nabcdefgh");
+    RegionView* view = w->Memo1;
+    view->setFocus();
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(view, Qt::Key_Right);
+    }
+    QTest::keyClick(view, Qt::Key_Down);
+    ASSERT_EQ(view->caretOffset(), 11u) << "the end of the short line";
+    chooseView(view, QStringLiteral("Байты"));
+    QTest::keyClick(view, Qt::Key_Left);
+    EXPECT_EQ(view->caretOffset(), 10u);
+    chooseView(view, QStringLiteral("Текст"));
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(view->caretOffset(), 13u) << "column 1, where the byte view left the caret";
+    EXPECT_EQ(view->caretCell(), QPoint(1, 2));
+
+    // A selection begun in one view is extended in the other, from the same anchor.
+    QTest::keyClick(view, Qt::Key_Right, Qt::ShiftModifier);
+    chooseView(view, QStringLiteral("Байты"));
+    QTest::keyClick(view, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(view, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(copied([&] { QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier); }),
+              QStringLiteral("62 63 64"));
+    chooseView(view, QStringLiteral("Текст"));
+    EXPECT_EQ(copied([&] { QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier); }),
+              QStringLiteral("bcd"));
+    EXPECT_EQ(view->caretCell(), QPoint(4, 2));
 }
 
 TEST_F(HexViewWindow, KeysMoveAndSelectByBytesAndRows) {

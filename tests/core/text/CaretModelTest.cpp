@@ -72,7 +72,8 @@ struct Fixture {
     }
     Marked text;
     TextLayout layout;
-    CaretModel model{layout};
+    ByteSelection selection;
+    CaretModel model{layout, selection};
 };
 
 TEST(CaretModel, KeysMoveTheCaretOverTheMarkedTexts) {
@@ -227,6 +228,40 @@ TEST(CaretModel, ATextThatChangedUnderThemKeepsCaretAndAnchorOnTheirBytes) {
         f.layout.setText(c.after);
         f.model.keepOnChangedText(f.text.bytes.size());
         EXPECT_EQ(mark(c.after, f.model), c.kept);
+    }
+}
+
+// The byte view moves the same selection by bytes: the text's caret then goes on from where that
+// left it, and a row move aims for the column it stands in, not one an earlier row move kept.
+TEST(CaretModel, MovesGoOnFromWhereTheSelectionWasPlacedByAnother) {
+    Fixture f(E::Windows1251, 20, "abcdef|gh\nab\nabcdefgh");
+    f.model.move(M::NextRow, false, 2);
+    EXPECT_EQ(mark(f.text.bytes, f.model), "abcdefgh\nab|\nabcdefgh");
+    f.selection.place({10, false}, false);
+    f.model.move(M::NextRow, false, 2);
+    EXPECT_EQ(mark(f.text.bytes, f.model), "abcdefgh\nab\na|bcdefgh")
+        << "not column 6, where the first row move aimed";
+    f.selection.select(1, 4);
+    f.model.move(M::NextChar, true, 2);
+    EXPECT_EQ(mark(f.text.bytes, f.model), "a{bcde|fgh\nab\nabcdefgh");
+}
+
+// A followed text's change as the byte view takes it, by bytes alone (no characters to snap to):
+// caret, anchor, the sizes before and after, where caret and anchor are then.
+TEST(ByteSelection, AChangedTextKeepsCaretAndAnchorOnTheirBytes) {
+    const struct {
+        std::size_t caret, anchor, oldSize, newSize;
+        std::size_t keptCaret, keptAnchor;
+    } cases[] = {
+        {2, 2, 6, 9, 2, 2}, {6, 6, 6, 9, 9, 9}, {6, 6, 6, 3, 3, 3},
+        {5, 1, 6, 3, 3, 1}, {1, 5, 6, 3, 1, 3}, {2, 4, 6, 9, 2, 4},
+    };
+    for (const auto& c : cases) {
+        ByteSelection selection;
+        selection.set({c.caret, false}, c.anchor);
+        selection.keepOnChangedText(c.oldSize, c.newSize);
+        EXPECT_EQ(selection.caret().offset, c.keptCaret) << c.caret << " " << c.newSize;
+        EXPECT_EQ(selection.anchor(), c.keptAnchor) << c.anchor << " " << c.newSize;
     }
 }
 
