@@ -81,7 +81,7 @@ QPushButton* makeButton(QWidget* parent, const char* text, int left, int top) {
 TForm1::TForm1(TForm1Hooks hooks, QWidget* parent)
     : QWidget(parent),
       m_hooks(std::move(hooks)),
-      m_engine(*this),
+      m_engine(WindowPorts{*this, *this, *this, *this, *this}),
       m_work(this, m_hooks.searchProgressDelay) {
     if (!m_hooks.allocateWorkBuffer) {
         m_hooks.allocateWorkBuffer = allocateWorkBuffer;
@@ -99,6 +99,7 @@ TForm1::TForm1(TForm1Hooks hooks, QWidget* parent)
     setTabOrder();
     createSearchActions();
     createControlShortcuts();
+    m_engine.addChangeListener(*this);
     FormCreate();
 }
 
@@ -179,7 +180,11 @@ void TForm1::createComponents() {
     nameAfterLabel(Memo1, Label5);
     nameAfterLabel(SearchEdit, Label6);
 
-    connect(Memo1, &RegionView::caretReport, this, &TForm1::refreshCaretPlace);
+    connect(Memo1, &RegionView::caretReport, this,
+            [this](std::int64_t caret, std::int64_t selectionLength) {
+                m_engine.caretMoved(static_cast<std::size_t>(caret),
+                                    static_cast<std::size_t>(selectionLength));
+            });
 
     SaveDialog1 = std::make_unique<SaveDialog>();
     FormStorage1 = std::make_unique<FormStorage>(*m_frame, storedProperties(m_engine, *Memo1));
@@ -273,7 +278,12 @@ void TForm1::FormCreate() {
         showMessage(messages::OutOfMemory);
         return;
     }
-    m_engine.adoptWorkBuffer(std::move(buffer));
+    try {
+        m_engine.adoptWorkBuffer(std::move(buffer));
+    } catch (const std::bad_alloc&) {
+        showMessage(messages::OutOfMemory);
+        return;
+    }
     m_created = true;
     // The buffer comes first: restoring reopens the last file and shows its region.
     guard([this] { FormStorage1->restore(); });
@@ -397,6 +407,9 @@ void TForm1::guard(const std::function<void()>& action) {
     } catch (const std::exception& error) {
         showMessageText(QString::fromUtf8(error.what()));
     }
+}
+
+void TForm1::changed(Changes) noexcept {
     refreshCaretPlace();
 }
 
@@ -405,8 +418,7 @@ void TForm1::refreshCaretPlace() {
     if (CaretPlaceLabel == nullptr) {
         return;
     }
-    const QString text = QString::fromStdString(caretReadoutText(m_engine.caretPlace(
-        Memo1->caretOffset(), Memo1->selectionEnd() - Memo1->selectionStart())));
+    const QString text = QString::fromStdString(caretReadoutText(m_engine.shown().caretPlace()));
     if (CaretPlaceLabel->text() != text) {
         CaretPlaceLabel->setText(text);
     }

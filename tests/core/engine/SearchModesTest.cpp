@@ -148,7 +148,7 @@ protected:
         window.messages.clear();
     }
     static SearchQuery query(std::u32string text) { return {std::move(text)}; }
-    const std::string& status() const { return window.text(WindowPort::Text::StatusBar1); }
+    const std::string& status() const { return window.text(LabelPort::Text::StatusBar1); }
 };
 
 enum class Step { Button, Next, Previous };
@@ -359,7 +359,7 @@ TEST_F(SearchModesTest, TheModeShowsInTheStatusBarsOwnPartWhenItIsNotTheDefault)
     for (const auto& row : rows) {
         engine.setSearchOptions(row.options);
         EXPECT_EQ(engine.searchOptions(), row.options);
-        EXPECT_EQ(window.text(WindowPort::Text::SearchModeLabel), row.shown);
+        EXPECT_EQ(window.text(LabelPort::Text::SearchModeLabel), row.shown);
     }
 }
 
@@ -566,12 +566,12 @@ TEST(RegexModeGivingUp, ASearchThatGaveTheExpressionUpSaysSoAndMovesNothing) {
         EXPECT_EQ(window.log,
                   (std::vector<std::string>{"busy", "search", "idle",
                                             "StatusBar1=" + messages::RegexTooComplex}));
-        EXPECT_EQ(window.text(WindowPort::Text::StatusBar1), messages::RegexTooComplex);
+        EXPECT_EQ(window.text(LabelPort::Text::StatusBar1), messages::RegexTooComplex);
         EXPECT_EQ(engine.state().RegionOffset, 40);
         EXPECT_TRUE(window.messages.empty());
     }
     engine.offsetEdit().setValue(41);
-    EXPECT_EQ(window.text(WindowPort::Text::StatusBar1), "");
+    EXPECT_EQ(window.text(LabelPort::Text::StatusBar1), "");
     engine.closeSource();
 }
 

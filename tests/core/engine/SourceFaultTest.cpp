@@ -19,7 +19,7 @@ namespace {
 using test::distinctBytes;
 using test::existingBytes;
 using test::readFile;
-using Text = WindowPort::Text;
+using Text = LabelPort::Text;
 using Names = std::vector<std::string>;
 
 const std::string& NotFound = messages::TextNotFound;
