@@ -45,8 +45,7 @@ public:
     SpinFieldModel& offsetEdit() { return m_region.offsetEdit(); }
     SpinFieldModel& sizeEdit() { return m_region.sizeEdit(); }
 
-    // The controllers, for what a new capability asks of them directly.
-    RegionController& region() { return m_region; }
+    // The region shown, for the readouts and panels that read its bytes and the caret's place.
     const ShownRegion& shown() const { return m_shown; }
 
     // Whoever shows something of the engine's state listens here (see ChangeNotice).
