@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/RegionEngine.h"
-#include "engine/WindowPort.h"
+#include "engine/WindowPorts.h"
 
 #include <optional>
 #include <string>
@@ -10,7 +10,11 @@ namespace tarvel::bench {
 
 // The window for the whole-process modes: it shows nothing, passes messages to stderr and
 // answers the save dialog with a name given in advance.
-class HeadlessWindow : public WindowPort {
+class HeadlessWindow : public ViewPort,
+                       public LabelPort,
+                       public QuestionPort,
+                       public WorkPort,
+                       public FollowPort {
 public:
     void replaceViewText(std::string_view) override {}
     void setText(Text, const std::string&) override {}

@@ -82,7 +82,7 @@ QPushButton* makeButton(QWidget* parent, const char* text, int left, int top) {
 TForm1::TForm1(TForm1Hooks hooks, QWidget* parent)
     : QWidget(parent),
       m_hooks(std::move(hooks)),
-      m_engine(*this),
+      m_engine(WindowPorts{*this, *this, *this, *this, *this}),
       m_jobs(windowPoster(*this)),
       m_work(this, m_jobs, m_hooks.searchProgressDelay) {
     if (!m_hooks.allocateWorkBuffer) {
@@ -101,6 +101,7 @@ TForm1::TForm1(TForm1Hooks hooks, QWidget* parent)
     setTabOrder();
     createSearchActions();
     createControlShortcuts();
+    m_engine.addChangeListener(*this);
     FormCreate();
 }
 
@@ -181,7 +182,11 @@ void TForm1::createComponents() {
     nameAfterLabel(Memo1, Label5);
     nameAfterLabel(SearchEdit, Label6);
 
-    connect(Memo1, &RegionView::caretReport, this, &TForm1::refreshCaretPlace);
+    connect(Memo1, &RegionView::caretReport, this,
+            [this](std::int64_t caret, std::int64_t selectionLength) {
+                m_engine.caretMoved(static_cast<std::size_t>(caret),
+                                    static_cast<std::size_t>(selectionLength));
+            });
 
     SaveDialog1 = std::make_unique<SaveDialog>();
     FormStorage1 = std::make_unique<FormStorage>(*m_frame, storedProperties(m_engine, *Memo1));
@@ -275,7 +280,12 @@ void TForm1::FormCreate() {
         showMessage(messages::OutOfMemory);
         return;
     }
-    m_engine.adoptWorkBuffer(std::move(buffer));
+    try {
+        m_engine.adoptWorkBuffer(std::move(buffer));
+    } catch (const std::bad_alloc&) {
+        showMessage(messages::OutOfMemory);
+        return;
+    }
     m_created = true;
     // The buffer comes first: restoring reopens the last file and shows its region.
     guard([this] { FormStorage1->restore(); });
@@ -399,6 +409,9 @@ void TForm1::guard(const std::function<void()>& action) {
     } catch (const std::exception& error) {
         showMessageText(QString::fromUtf8(error.what()));
     }
+}
+
+void TForm1::changed(Changes) noexcept {
     refreshCaretPlace();
 }
 
@@ -407,8 +420,7 @@ void TForm1::refreshCaretPlace() {
     if (CaretPlaceLabel == nullptr) {
         return;
     }
-    const QString text = QString::fromStdString(caretReadoutText(m_engine.caretPlace(
-        Memo1->caretOffset(), Memo1->selectionEnd() - Memo1->selectionStart())));
+    const QString text = QString::fromStdString(caretReadoutText(m_engine.shown().caretPlace()));
     if (CaretPlaceLabel->text() != text) {
         CaretPlaceLabel->setText(text);
     }
@@ -502,15 +514,13 @@ void TForm1::applySourceChanges() {
     guard([this] { m_engine.FollowSource(); });
 }
 
-std::optional<std::int64_t> TForm1::runSearch(const SearchScan& scan, std::int64_t restOfFile) {
+SearchStatus TForm1::runSearch(const SearchScan& scan, std::int64_t restOfFile) {
     SearchControl control;
-    std::int64_t result = -1;
-    runInBackground({[&] { result = scan(control); }, control.cancelRequested, control.searched,
+    SearchStatus status = SearchStatus::Cancelled;
+    runInBackground({[&] { status = scan(control); }, control.cancelRequested, control.searched,
                      restOfFile, QString::fromUtf8("Поиск строки...")});
-    if (control.cancelRequested.load() || result == SearchCancelled) {
-        return std::nullopt;
-    }
-    return result;
+    // What a search found after the user had asked it to stop is not wanted any more.
+    return control.cancelRequested.load() ? SearchStatus::Cancelled : status;
 }
 
 SaveResult TForm1::runCopy(const RangeCopyRun& copy, std::int64_t bytes) {

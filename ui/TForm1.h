@@ -1,8 +1,9 @@
 #pragma once
 
 #include "BackgroundWork.h"
+#include "engine/ChangeListener.h"
 #include "engine/RegionEngine.h"
-#include "engine/WindowPort.h"
+#include "engine/WindowPorts.h"
 #include "jobs/JobRunner.h"
 
 #include <QWidget>
@@ -43,7 +44,13 @@ struct TForm1Hooks {
 
 // The one window: its components at their fixed places, the wiring of their events to the region
 // engine, and the program's start and close. Region behaviour lives in the engine and the widgets.
-class TForm1 : public QWidget, private WindowPort {
+class TForm1 : public QWidget,
+               private ViewPort,
+               private LabelPort,
+               private QuestionPort,
+               private WorkPort,
+               private FollowPort,
+               private ChangeListener {
     Q_OBJECT
 
 public:
@@ -103,7 +110,6 @@ public:
     void CountClick();
 
     // Runs an action that starts from a user's event; an unexpected error becomes an error box.
-    // The caret's readout follows whatever the action changed.
     void guard(const std::function<void()>& action);
 
 protected:
@@ -131,14 +137,16 @@ private:
     // Whether the window takes a dropped file now: not while a search or a copy runs, nor while a
     // dialog waits for an answer, when the handler that asked it is still running.
     bool acceptsDrop() const;
-    // Shows where the view's caret stands in the file: when the view reports a move, and after
-    // every action, which may have changed the file or the region under an unchanged text
-    // (another file of the same bytes, a step over zeros).
+    // Shows where the view's caret stands in the file, whenever the engine tells of a change:
+    // the caret's own moves, which the view reports to the engine, and every change of the file
+    // or the region, which may leave the text unchanged (another file of the same bytes, a step
+    // over zeros).
+    void changed(Changes what) noexcept override;
     void refreshCaretPlace();
     // The search field's text and the view's encoding, as the engine's searches take them.
     SearchQuery searchQuery() const;
 
-    // WindowPort
+    // The engine's ports
     void replaceViewText(std::string_view text) override;
     void followViewText(std::string_view text) override;
     void prepareViewText(std::string_view textSoFar, std::size_t from) override;
@@ -155,7 +163,7 @@ private:
     // the user, from the watcher's timer. Work that keeps the engine's state busy across the
     // event loop must hold the follow-up back here until it ends.
     void applySourceChanges();
-    std::optional<std::int64_t> runSearch(const SearchScan& scan, std::int64_t restOfFile) override;
+    SearchStatus runSearch(const SearchScan& scan, std::int64_t restOfFile) override;
     SaveResult runCopy(const RangeCopyRun& copy, std::int64_t bytes) override;
     // Runs a search's scan or a copy in the background; what waited for it comes after it.
     void runInBackground(const BackgroundWork::Task& task);

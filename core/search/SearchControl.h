@@ -15,8 +15,4 @@ struct SearchControl {
     std::atomic<std::int64_t> searched{0};
 };
 
-// What a scan that a window runs (WindowPort::runSearch) hands back when its control stopped it,
-// in place of an offset. The searches themselves end with SearchStatus::Cancelled.
-inline constexpr std::int64_t SearchCancelled = -2;
-
 }  // namespace tarvel

@@ -1,6 +1,4 @@
-// The caret's readout: its text, and the place the engine gives for the view's caret (the file's
-// offset from where the region shown starts, the file's byte where the view shows a blank).
-#include "EngineFixture.h"
+// The caret's readout: its text. The place it reads is the shown region's (ShownRegionTest).
 #include "engine/CaretReadout.h"
 
 #include <gtest/gtest.h>
@@ -44,32 +42,6 @@ TEST(CaretReadoutText, ShowsTheOffsetTheSelectionAndTheByte) {
     for (const auto& row : rows) {
         EXPECT_EQ(caretReadoutText(row.place), thin(row.text));
     }
-}
-
-class CaretPlaceTest : public test::EngineFixture {};
-
-// The region shows the file's bytes [1, 6): "A", a zero byte, a blank, "B", 0xFF; the view's text
-// shows both the zero byte and the blank as blanks.
-TEST_F(CaretPlaceTest, IsTheFilesOffsetAndByteFromWhereTheRegionStarts) {
-    EXPECT_EQ(engine.caretPlace(0, 0), std::nullopt) << "no file open";
-    engine.fileName().userEdit(dir.write("source", std::string("xA\0 B\xFF", 6)));
-    sizeEdit().setValue(5);
-    offsetEdit().setValue(1);
-    ASSERT_EQ(state().RegionText, std::string("A  B\xFF"));
-    const struct {
-        std::size_t caret, selection;
-        CaretPlace place;
-    } rows[] = {
-        {0, 0, {1, 0, 'A'}},  {1, 0, {2, 0, 0x00}},         {2, 2, {3, 2, ' '}},
-        {4, 1, {5, 1, 0xFF}}, {5, 0, {6, 0, std::nullopt}}, {9, 0, {6, 0, std::nullopt}},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.caret);
-        EXPECT_EQ(engine.caretPlace(row.caret, row.selection), row.place);
-    }
-
-    engine.fileName().userEdit(dir.file("missing"));
-    EXPECT_EQ(engine.caretPlace(0, 0), std::nullopt) << "a name that opens nothing shows no place";
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 namespace tarvel {
 namespace {
 
-using Text = WindowPort::Text;
+using Text = LabelPort::Text;
 
 class FileOpening : public test::EngineFixture {};
 

@@ -99,14 +99,14 @@ TEST_F(RangeSaveClickTest, ACancelSaysSoInTheStatusBarOnlyAndAFailureInTheBox) {
     EXPECT_EQ(readFile(target), "old bytes");
     EXPECT_EQ(folderEntries(), (Names{"old", "source"}));
     EXPECT_TRUE(window.messages.empty());
-    EXPECT_EQ(window.text(WindowPort::Text::StatusBar1), messages::SaveCancelled);
+    EXPECT_EQ(window.text(LabelPort::Text::StatusBar1), messages::SaveCancelled);
 
     window.beforeCopy = nullptr;
     window.rangeAnswers.push_back(FileRange{0, 10});
     window.saveAnswers.push_back(dir.file("source"));
     engine.saveChosenRange();
     EXPECT_EQ(window.messages, std::vector<std::string>{messages::CouldNotSave});
-    EXPECT_EQ(window.text(WindowPort::Text::StatusBar1), messages::IsTheSourceFile);
+    EXPECT_EQ(window.text(LabelPort::Text::StatusBar1), messages::IsTheSourceFile);
 }
 
 TEST_F(RangeSaveClickTest, CancelledDialogsSaveNothing) {

@@ -204,7 +204,7 @@ TEST_F(RegionSelection, TypingTheSizeIsUnlimitedUntilTheFieldIsLeft) {
     offsetEdit().setValue(4000);
     sizeEdit().userEdit("2000");
     EXPECT_EQ(state().RegionSize, 2000);
-    EXPECT_EQ(window.text(WindowPort::Text::SizeLabel), "(Hex : 000007D0)");
+    EXPECT_EQ(window.text(LabelPort::Text::SizeLabel), "(Hex : 000007D0)");
     sizeEdit().leave();
     EXPECT_EQ(sizeEdit().text(), "1000");
     EXPECT_EQ(state().RegionSize, 1000);
@@ -218,7 +218,7 @@ TEST_F(RegionSelection, TypingTheSizeIsUnlimitedUntilTheFieldIsLeft) {
 
     sizeEdit().userEdit("");
     EXPECT_EQ(state().RegionSize, 1);
-    EXPECT_EQ(window.text(WindowPort::Text::SizeLabel), "(Hex : 00000001)");
+    EXPECT_EQ(window.text(LabelPort::Text::SizeLabel), "(Hex : 00000001)");
     sizeEdit().leave();
     EXPECT_EQ(sizeEdit().text(), "");
 }

@@ -1,5 +1,6 @@
 // The search button's handler: what a search does to the region, the fields and the view, what it
 // says when it finds nothing, and what a cancelled search leaves.
+#include "CancellingWindow.h"
 #include "EngineFixture.h"
 #include "SearchTestBytes.h"
 #include "engine/UserMessages.h"
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,7 +51,11 @@ protected:
         ASSERT_TRUE(state().FileOpened) << path;
         window.clearLog();
     }
-    void search(std::string_view text) { engine.SearchBtnClick(std::string(text)); }
+    // Searches as the window's button does in the default mode: the field's text, here ASCII,
+    // looked for in the view's code page.
+    void search(std::string_view text) {
+        engine.SearchBtnClick(SearchQuery{std::u32string(text.begin(), text.end())});
+    }
 };
 
 TEST_F(SearchBtnClickTest, BlankInTheTextMatchesAZeroByte) {
@@ -99,8 +105,8 @@ TEST_F(SearchBtnClickTest, HitNearTheEndShortensTheRegionToTheRestOfTheFile) {
     EXPECT_EQ(offsetEdit().text(), "4500");
     EXPECT_EQ(sizeEdit().text(), "500");
     EXPECT_EQ(sizeEdit().maxValue(), 500);
-    EXPECT_EQ(window.text(WindowPort::Text::OffsetLabel), "(Hex : 00001194)");
-    EXPECT_EQ(window.text(WindowPort::Text::SizeLabel), "(Hex : 000001F4)");
+    EXPECT_EQ(window.text(LabelPort::Text::OffsetLabel), "(Hex : 00001194)");
+    EXPECT_EQ(window.text(LabelPort::Text::SizeLabel), "(Hex : 000001F4)");
     EXPECT_EQ(window.viewText, bytes.substr(4500));
 }
 
@@ -164,11 +170,22 @@ TEST_F(SearchBtnClickTest, LeftoversOfALongerFileAreNotSearched) {
 TEST_F(SearchBtnClickTest, TextWithoutAByteInTheViewsCodePageIsNotFound) {
     open(dir.write("source", patternBytes(5000)));
     offsetEdit().setValue(2000);
-    window.clearLog();
-    engine.SearchBtnClick(std::nullopt);
-    EXPECT_EQ(window.messages, std::vector<std::string>{NotFound});
-    EXPECT_EQ(state().RegionOffset, 2000);
-    EXPECT_EQ(window.viewReplacements, 0);
+    const struct {
+        const char* how;
+        std::function<void()> click;
+    } rows[] = {
+        {"typed", [&] { engine.SearchBtnClick(SearchQuery{U"a\u65E5"}); }},
+        {"already encoded", [&] { engine.SearchBtnClick(std::optional<std::string>()); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.how);
+        window.messages.clear();
+        window.clearLog();
+        row.click();
+        EXPECT_EQ(window.messages, std::vector<std::string>{NotFound});
+        EXPECT_EQ(state().RegionOffset, 2000);
+        EXPECT_EQ(window.viewReplacements, 0);
+    }
 }
 
 TEST_F(SearchBtnClickTest, EmptyTextAsksForATextWithOrWithoutAFile) {
@@ -192,21 +209,9 @@ TEST_F(SearchBtnClickTest, WithoutAnOpenFileNothingHappensAtAll) {
     EXPECT_EQ(state().RegionOffset, 0);
 }
 
-// A window that cancels every search as soon as it starts, as the user's "Отмена" does.
-class CancellingWindow : public test::RecordingWindow {
-public:
-    std::optional<std::int64_t> runSearch(const SearchScan& scan,
-                                          std::int64_t restOfFile) override {
-        log.push_back("search of " + std::to_string(restOfFile));
-        SearchControl control;
-        control.cancelRequested = true;
-        return scan(control);
-    }
-};
-
 TEST(SearchBtnClickCancel, ACancelledSearchChangesNothingAndSaysNothing) {
     TempDir dir;
-    CancellingWindow window;
+    test::CancellingWindow window;
     RegionEngine engine(window);
     engine.adoptWorkBuffer(allocateWorkBuffer());
     engine.fileName().userEdit(dir.write("source", withText(patternBytes(5000), 4500, "needle")));

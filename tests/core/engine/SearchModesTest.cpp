@@ -2,6 +2,7 @@
 // before the region's offset, the count and its text in the status bar, the mode's part of the
 // status bar, and what a cancel leaves; the regular-expression mode's refusals, its searches over
 // lines and letters of either case, and a search that gives an expression up.
+#include "CancellingWindow.h"
 #include "EngineFixture.h"
 #include "SearchTestBytes.h"
 #include "engine/SearchTarget.h"
@@ -148,7 +149,7 @@ protected:
         window.messages.clear();
     }
     static SearchQuery query(std::u32string text) { return {std::move(text)}; }
-    const std::string& status() const { return window.text(WindowPort::Text::StatusBar1); }
+    const std::string& status() const { return window.text(LabelPort::Text::StatusBar1); }
 };
 
 enum class Step { Button, Next, Previous };
@@ -359,7 +360,7 @@ TEST_F(SearchModesTest, TheModeShowsInTheStatusBarsOwnPartWhenItIsNotTheDefault)
     for (const auto& row : rows) {
         engine.setSearchOptions(row.options);
         EXPECT_EQ(engine.searchOptions(), row.options);
-        EXPECT_EQ(window.text(WindowPort::Text::SearchModeLabel), row.shown);
+        EXPECT_EQ(window.text(LabelPort::Text::SearchModeLabel), row.shown);
     }
 }
 
@@ -536,9 +537,9 @@ TEST_F(RegexModeTest, ABadExpressionIsRefusedWithItsReasonAndNothingElseChanges)
 // expression up.
 class GivingUpWindow : public test::RecordingWindow {
 public:
-    std::optional<std::int64_t> runSearch(const SearchScan&, std::int64_t) override {
+    SearchStatus runSearch(const SearchScan&, std::int64_t) override {
         log.push_back("search");
-        return -4;
+        return SearchStatus::GaveUp;
     }
 };
 
@@ -566,30 +567,18 @@ TEST(RegexModeGivingUp, ASearchThatGaveTheExpressionUpSaysSoAndMovesNothing) {
         EXPECT_EQ(window.log,
                   (std::vector<std::string>{"busy", "search", "idle",
                                             "StatusBar1=" + messages::RegexTooComplex}));
-        EXPECT_EQ(window.text(WindowPort::Text::StatusBar1), messages::RegexTooComplex);
+        EXPECT_EQ(window.text(LabelPort::Text::StatusBar1), messages::RegexTooComplex);
         EXPECT_EQ(engine.state().RegionOffset, 40);
         EXPECT_TRUE(window.messages.empty());
     }
     engine.offsetEdit().setValue(41);
-    EXPECT_EQ(window.text(WindowPort::Text::StatusBar1), "");
+    EXPECT_EQ(window.text(LabelPort::Text::StatusBar1), "");
     engine.closeSource();
 }
 
-// A window that cancels every search as soon as it starts, as the user's "Отмена" does.
-class CancellingWindow : public test::RecordingWindow {
-public:
-    std::optional<std::int64_t> runSearch(const SearchScan& scan,
-                                          std::int64_t restOfFile) override {
-        log.push_back("search of " + std::to_string(restOfFile));
-        SearchControl control;
-        control.cancelRequested = true;
-        return scan(control);
-    }
-};
-
 TEST(SearchModesCancel, ACancelInAnyDirectionChangesNothingAndSaysNothing) {
     test::TempDir dir;
-    CancellingWindow window;
+    test::CancellingWindow window;
     RegionEngine engine(window);
     engine.adoptWorkBuffer(allocateWorkBuffer());
     engine.fileName().userEdit(dir.write("source", withText(patternBytes(5000), 4500, "needle")));

@@ -19,7 +19,7 @@ namespace {
 using test::distinctBytes;
 using test::existingBytes;
 using test::readFile;
-using Text = WindowPort::Text;
+using Text = LabelPort::Text;
 using Names = std::vector<std::string>;
 
 const std::string& NotFound = messages::TextNotFound;
@@ -72,7 +72,7 @@ TEST_F(SourceFault, PermissionsTakenFromTheOpenSourceChangeNothing) {
 
 // /proc/self/mem is a regular file whose reads fail at unmapped addresses such as 0: a source that
 // opens but cannot be read.
-TEST_F(SourceFault, SourceWhoseReadsFailShowsNothingAndSavesNothing) {
+TEST_F(SourceFault, SourceWhoseReadsFailShowsNothingFindsNothingAndSavesNothing) {
     const std::string mem = "/proc/self/mem";
     if (!fileio::isRegularFile(mem)) {
         GTEST_SKIP() << "no /proc here";
@@ -81,8 +81,10 @@ TEST_F(SourceFault, SourceWhoseReadsFailShowsNothingAndSavesNothing) {
     engine.fileName().userEdit(mem);
     ASSERT_TRUE(state().FileOpened);
     EXPECT_EQ(window.viewText, "") << "nothing of the file before, nothing of the buffer";
+    // A read that fails is no "not found": the bytes it could not read may hold the text.
     search("abc");
-    EXPECT_EQ(window.messages, Names{NotFound});
+    EXPECT_TRUE(window.messages.empty());
+    EXPECT_EQ(window.text(Text::StatusBar1), messages::ReadError);
     saveTo(dir.file("region"));
     EXPECT_EQ(window.messages, Names{CouldNotSave});
     EXPECT_EQ(folderEntries(), Names{"before"});

@@ -24,7 +24,7 @@ namespace {
 
 using test::distinctBytes;
 using test::readFile;
-using Text = WindowPort::Text;
+using Text = LabelPort::Text;
 using Effects = std::vector<std::string>;
 using Names = std::vector<std::string>;
 

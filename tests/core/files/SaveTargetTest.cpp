@@ -32,7 +32,7 @@ using test::patternBytes;
 using test::readFile;
 
 const std::string& CouldNotSave = messages::CouldNotSave;
-using Text = WindowPort::Text;
+using Text = LabelPort::Text;
 
 class SaveTarget : public test::SaveFixture {
 protected:

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/WindowPort.h"
+#include "engine/WindowPorts.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,11 @@ namespace tarvel::test {
 
 // A window for the engine's tests: keeps the view's text and the labels, counts view
 // replacements, and writes every call into one ordered log so cascades can be checked.
-class RecordingWindow : public WindowPort {
+class RecordingWindow : public ViewPort,
+                        public LabelPort,
+                        public QuestionPort,
+                        public WorkPort,
+                        public FollowPort {
 public:
     void replaceViewText(std::string_view text) override {
         viewText.assign(text);
