@@ -2,14 +2,12 @@
 
 #include "AppIcon.h"
 #include "FileNameEdit.h"
+#include "FittedLabel.h"
 #include "FixedSizeFrame.h"
 #include "FormStorage.h"
 #include "LineEdit.h"
-#include "MessageBox.h"
 #include "RegionView.h"
 #include "SaveDialog.h"
-#include "SaveRangeDialog.h"
-#include "SearchContextMenu.h"
 #include "SourceWatcher.h"
 #include "SpinEdit.h"
 #include "StoredProperties.h"
@@ -18,16 +16,12 @@
 #include "engine/CaretReadout.h"
 #include "engine/UserMessages.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTimer>
 #include <QToolButton>
 
 #include <new>
@@ -42,13 +36,6 @@ const char* const DesignHexText = "(Hex: 00000000)";
 // The client area's designed size, and the status bar's height along its bottom edge.
 constexpr QSize DesignedSize(792, 543);
 constexpr int StatusBarHeight = 19;
-
-// Labels size themselves to their text, from their left edge, as the hex labels must when they
-// show a longer value than their design text.
-void setLabelText(QLabel* label, const QString& text) {
-    label->setText(text);
-    label->resize(label->sizeHint().width(), label->height());
-}
 
 QLabel* makeLabel(QWidget* parent, const char* text, int left, int top, int width, int height) {
     auto* label = new QLabel(parent);
@@ -210,62 +197,6 @@ void TForm1::setTabOrder() {
     }
 }
 
-void TForm1::createSearchActions() {
-    const Guard widgetGuard = [this](const std::function<void()>& action) { guard(action); };
-    const auto addStep = [this](const char* text, const QKeySequence& keys,
-                                void (TForm1::*click)()) {
-        auto* action = new QAction(QString::fromUtf8(text), this);
-        action->setShortcut(keys);
-        action->setShortcutContext(Qt::WindowShortcut);
-        addAction(action);
-        connect(action, &QAction::triggered, this,
-                [this, click] { guard([this, click] { (this->*click)(); }); });
-        m_searchSteps.append(action);
-    };
-    addStep("Найти далее", QKeySequence(Qt::Key_F3), &TForm1::FindNextClick);
-    addStep("Найти ранее", QKeySequence(Qt::SHIFT | Qt::Key_F3), &TForm1::FindPreviousClick);
-    addStep("Подсчитать вхождения", QKeySequence(), &TForm1::CountClick);
-
-    // Ctrl+F goes to the search field with its text selected, so typing replaces it.
-    auto* toField = new QAction(this);
-    toField->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    toField->setShortcutContext(Qt::WindowShortcut);
-    addAction(toField);
-    connect(toField, &QAction::triggered, this, [this] {
-        SearchEdit->setFocus(Qt::ShortcutFocusReason);
-        SearchEdit->selectAll();
-    });
-
-    SearchEdit->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(SearchEdit, &QWidget::customContextMenuRequested, this,
-            [this, widgetGuard](const QPoint& at) {
-                const std::unique_ptr<QMenu> menu(
-                    createSearchContextMenu(*SearchEdit, m_engine, widgetGuard, m_searchSteps));
-                menu->exec(SearchEdit->mapToGlobal(at));
-            });
-}
-
-void TForm1::createControlShortcuts() {
-    const auto add = [this](QKeyCombination keys, const std::function<void()>& run) {
-        auto* action = new QAction(this);
-        action->setShortcut(QKeySequence(keys));
-        action->setShortcutContext(Qt::WindowShortcut);
-        addAction(action);
-        connect(action, &QAction::triggered, this, run);
-    };
-    // The file-name field's own dialog, as its button opens it.
-    add(Qt::CTRL | Qt::Key_O, [this] { FileName->browse(); });
-    // The buttons' own clicks, so that a key does exactly what its button does.
-    add(Qt::CTRL | Qt::Key_S, [this] { SaveBtn->click(); });
-    add(Qt::CTRL | Qt::Key_Q, [this] { ExitBtn->click(); });
-    // The offset field with its text selected, so typing replaces it.
-    add(Qt::CTRL | Qt::Key_G, [this] {
-        QLineEdit* const field = OffsetEdit->lineEdit();
-        field->setFocus(Qt::ShortcutFocusReason);
-        field->selectAll();
-    });
-}
-
 bool TForm1::acceptsDrop() const {
     return !m_work.running() && QApplication::activeModalWidget() == nullptr;
 }
@@ -423,141 +354,6 @@ void TForm1::refreshCaretPlace() {
     const QString text = QString::fromStdString(caretReadoutText(m_engine.shown().caretPlace()));
     if (CaretPlaceLabel->text() != text) {
         CaretPlaceLabel->setText(text);
-    }
-}
-
-void TForm1::replaceViewText(std::string_view text) {
-    Memo1->setFilePlace(m_engine.shownOffset(), m_engine.state().SourceSize);
-    Memo1->setBytes(text);
-}
-
-void TForm1::followViewText(std::string_view text) {
-    Memo1->setFilePlace(m_engine.shownOffset(), m_engine.state().SourceSize);
-    Memo1->followBytes(text);
-}
-
-void TForm1::prepareViewText(std::string_view textSoFar, std::size_t from) {
-    Memo1->prepareBytes(textSoFar, from);
-}
-
-void TForm1::setText(Text which, const std::string& text) {
-    const QString shown = QString::fromStdString(text);
-    switch (which) {
-        case Text::FileSizeEdit:
-            FileSizeEdit->setText(shown);
-            break;
-        case Text::FileSizeLabel:
-            setLabelText(FileSizeLabel, shown);
-            break;
-        case Text::OffsetLabel:
-            setLabelText(OffsetLabel, shown);
-            break;
-        case Text::SizeLabel:
-            setLabelText(SizeLabel, shown);
-            break;
-        case Text::StatusBar1:
-            if (shown.isEmpty()) {
-                StatusBar1->clearMessage();
-            } else {
-                StatusBar1->showMessage(shown);
-            }
-            break;
-        case Text::SearchModeLabel:
-            SearchModeLabel->setText(shown);
-            break;
-    }
-}
-
-void TForm1::setBusyCursor(bool busy) {
-    if (busy) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    } else {
-        QApplication::restoreOverrideCursor();
-    }
-}
-
-void TForm1::showMessage(const std::string& message) {
-    showMessageText(QString::fromUtf8(message));
-}
-
-std::optional<std::string> TForm1::askSaveFileName() {
-    const std::optional<QString> chosen = SaveDialog1->Execute(this);
-    if (!chosen) {
-        return std::nullopt;
-    }
-    return QFile::encodeName(*chosen).toStdString();
-}
-
-std::optional<FileRange> TForm1::askSaveRange(const FileRange& proposed, std::int64_t fileSize) {
-    SaveRangeDialog dialog(fileSize, proposed, this);
-    if (dialog.exec() != QDialog::Accepted) {
-        return std::nullopt;
-    }
-    return dialog.range();
-}
-
-void TForm1::followSource(const std::string& name) {
-    m_sourceWatcher->watch(QFile::decodeName(QByteArray::fromStdString(name)));
-}
-
-void TForm1::sourceChanged() {
-    m_sourceWatcher->notice();
-}
-
-void TForm1::applySourceChanges() {
-    // While a search or a copy runs, its worker owns the source file: the change is applied once
-    // it has ended.
-    if (m_engine.searchRunning() || m_engine.saveRunning()) {
-        m_followAfterWork = true;
-        return;
-    }
-    guard([this] { m_engine.FollowSource(); });
-}
-
-SearchStatus TForm1::runSearch(const SearchScan& scan, std::int64_t restOfFile) {
-    SearchControl control;
-    SearchStatus status = SearchStatus::Cancelled;
-    runInBackground({[&] { status = scan(control); }, control.cancelRequested, control.searched,
-                     restOfFile, QString::fromUtf8("Поиск строки...")});
-    // What a search found after the user had asked it to stop is not wanted any more.
-    return control.cancelRequested.load() ? SearchStatus::Cancelled : status;
-}
-
-SaveResult TForm1::runCopy(const RangeCopyRun& copy, std::int64_t bytes) {
-    CopyControl control;
-    SaveResult saved;
-    runInBackground({[&] { saved = copy(control); }, control.cancelRequested, control.copied, bytes,
-                     QString::fromUtf8("Сохранение...")});
-    // A copy that ended before it heard the cancel is saved, and says so.
-    return saved;
-}
-
-void TForm1::runInBackground(const BackgroundWork::Task& task) {
-    // What waited for the work comes after the handler has ended, however the work ends: a close
-    // asked for during a search that then failed must not be lost.
-    struct AfterWork {
-        TForm1& form;
-        ~AfterWork() { form.applyWorkHeldBack(); }
-    } after{*this};
-    m_work.run(task);
-}
-
-void TForm1::applyWorkHeldBack() {
-    if (m_followAfterWork) {
-        m_followAfterWork = false;
-        m_sourceWatcher->notice();
-    }
-    if (m_closeAfterWork) {
-        m_closeAfterWork = false;
-        QTimer::singleShot(0, this, &QWidget::close);
-    }
-}
-
-void TForm1::showMessageText(const QString& text) {
-    if (m_hooks.showMessage) {
-        m_hooks.showMessage(text);
-    } else {
-        showMessageBox(text);
     }
 }
 
