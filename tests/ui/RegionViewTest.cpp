@@ -1,3 +1,4 @@
+#include "HostedView.h"
 #include "RegionView.h"
 
 #include <QAccessible>
@@ -20,15 +21,8 @@
 namespace tarvel {
 namespace {
 
-class RegionViewTest : public testing::Test {
+class RegionViewTest : public test::HostedView {
 protected:
-    void SetUp() override {
-        m_host.resize(900, 600);
-        m_view = new RegionView(&m_host);
-        m_view->setGeometry(0, 0, 650, 465);
-        m_host.show();
-    }
-
     // Narrows the view until a row holds exactly `columns` cells.
     void setColumns(int columns) {
         for (int width = 30; width < 2000; ++width) {
@@ -80,9 +74,6 @@ protected:
         }
         return ink;
     }
-
-    QWidget m_host;
-    RegionView* m_view = nullptr;
 };
 
 TEST_F(RegionViewTest, BreaksLinesAtLfCrAndCrLf) {

@@ -1,5 +1,6 @@
 // Ranges of bytes highlighted as hits and marks, as the view paints them in both ways of showing
 // the text, under the selection.
+#include "HostedView.h"
 #include "RegionView.h"
 #include "ViewMenu.h"
 #include "ViewPainter.h"
@@ -17,13 +18,10 @@
 namespace tarvel {
 namespace {
 
-class ViewHighlights : public testing::Test {
+class ViewHighlights : public test::HostedView {
 protected:
     void SetUp() override {
-        m_host.resize(900, 600);
-        m_view = new RegionView(&m_host);
-        m_view->setGeometry(0, 0, 650, 465);
-        m_host.show();
+        HostedView::SetUp();
         m_view->setBytes(Text);
     }
 
@@ -64,9 +62,6 @@ protected:
 
     // "alpha beta" and its line break are bytes 0 to 10, "gamma delta" 11 to 21.
     static inline const std::string Text = "alpha beta\ngamma delta";
-
-    QWidget m_host;
-    RegionView* m_view = nullptr;
 };
 
 TEST_F(ViewHighlights, RangesShowInBothViewsAndTheSelectionOverThem) {
