@@ -1,7 +1,9 @@
 // The search modes in the real window's search-field menu: its items, the modes chosen there as
 // the searches of the button and the keys, the mode in the status bar's own part, and the mode
 // and case flag kept in the settings.
+#include "RegionView.h"
 #include "SearchModesWindow.h"
+#include "SpinEdit.h"
 #include "engine/UserMessages.h"
 
 #include <QLabel>
