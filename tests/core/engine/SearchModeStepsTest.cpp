@@ -18,17 +18,16 @@
 namespace tarvel {
 namespace {
 
+using test::EitherCase;
+using test::Exact;
+using test::Hex;
 using test::patternBytes;
+using test::Regex;
+using test::RegexEitherCase;
 using test::SearchModesTest;
 using test::Step;
 using test::take;
 using test::withText;
-
-using test::EitherCase;
-using test::Exact;
-using test::Hex;
-using test::Regex;
-using test::RegexEitherCase;
 
 TEST_F(SearchModesTest, EachStepMovesTheRegionAsTheButtonDoes) {
     const struct {
