@@ -14,6 +14,11 @@ bool BufferToText(const char* buffer, std::int64_t count, std::string& text);
 // characters [at, at + count) of `text`, which must be long enough already. Returns true when one
 // of those characters differs from what it was.
 bool BufferToText(const char* buffer, std::size_t count, std::string& text, std::size_t at);
+// The same, and which of those bytes were zero bytes, the only ones the text does not keep: bit j
+// of zeroMasks[k] is set for the byte at 32 * k + j of `buffer`. Marked in the pass that converts,
+// so that the bytes as read can be told from the text later at an eighth of their memory.
+bool BufferToText(const char* buffer, std::size_t count, std::string& text, std::size_t at,
+                  std::uint32_t* zeroMasks);
 
 // Turns every zero byte of `bytes` into a blank, in place.
 void zerosToBlanks(char* bytes, std::size_t count);

@@ -7,30 +7,31 @@
 #include "files/WorkBuffer.h"
 
 #include <algorithm>
-#include <new>
 
 namespace tarvel {
 
+static_assert(RegionPieceBytes % 32 == 0, "a piece of the region starts a word of the zero masks");
+
 void ShownRegion::reserve() {
-    if (!m_bytes) {
-        // Aligned for huge pages as the work buffer is: a first large refresh then faults in a few
-        // pages instead of thousands.
-        m_bytes = allocateWorkBuffer();
-        if (!m_bytes) {
-            throw std::bad_alloc();
-        }
+    if (!m_zeroMasks) {
+        // Left uninitialised, so that only what a refresh marks is ever touched.
+        m_zeroMasks.reset(new std::uint32_t[static_cast<std::size_t>(WorkBufferSize) / 32 + 1]);
     }
     m_state.RegionText.reserve(static_cast<std::size_t>(WorkBufferSize));
 }
 
 void ShownRegion::release() {
-    m_bytes.reset();
+    m_zeroMasks.reset();
     m_byteCount = 0;
+}
+
+bool ShownRegion::wasZero(std::size_t at) const {
+    return ((m_zeroMasks[at / 32] >> (at % 32)) & 1U) != 0;
 }
 
 void ShownRegion::refresh() {
     RegionState& s = m_state;
-    if (!s.FileOpened || !m_bytes) {
+    if (!s.FileOpened || !m_zeroMasks || !s.WorkBuffer) {
         return;
     }
     // A cheap look at the open file before reading it; the window then takes the change in
@@ -42,10 +43,10 @@ void ShownRegion::refresh() {
     BusyCursor busy(m_work);
     // Only the bytes actually read are shown: never more than the buffer holds, never the
     // leftovers of an earlier read past the end of the file; a failed read shows nothing.
-    // The region is read in pieces, each to its place in the bytes' buffer, and each piece is
-    // converted and handed to the view for its line index right after its read, while its bytes
-    // are still in the processor's cache: a large region then passes through memory once instead
-    // of three times.
+    // The region is read in pieces through the start of the work buffer, as the search reads its
+    // passes, and each piece is converted (its zero bytes marked) and handed to the view for its
+    // line index right after its read, while its bytes are still in the processor's cache: a
+    // large region then passes through memory once instead of three times.
     const std::int64_t count = std::clamp<std::int64_t>(s.RegionSize, 0, WorkBufferSize);
     std::string& text = s.RegionText;
     const std::size_t shownBefore = text.size();
@@ -56,7 +57,7 @@ void ShownRegion::refresh() {
     std::int64_t got = 0;
     while (got < count) {
         const std::int64_t want = std::min(RegionPieceBytes, count - got);
-        char* const piece = m_bytes.get() + got;
+        char* const piece = s.WorkBuffer.get();
         const std::int64_t read =
             readRegionBytes(s.SourceHandle, s.RegionOffset + got, want, piece);
         if (read < 0) {
@@ -65,7 +66,8 @@ void ShownRegion::refresh() {
         }
         const auto from = static_cast<std::size_t>(got);
         const auto n = static_cast<std::size_t>(read);
-        charsChanged |= BufferToText(piece, n, text, from);
+        // Pieces start on a multiple of 32 bytes, so each has whole words of the masks.
+        charsChanged |= BufferToText(piece, n, text, from, m_zeroMasks.get() + from / 32);
         // Only a text that is to replace the view's is worth indexing: one that is the same so far
         // may yet be the same throughout, as when a spin step is pulled back.
         if (n > 0 && (charsChanged || lengthChanges)) {
@@ -99,7 +101,12 @@ std::int64_t ShownRegion::readShownBytes(std::int64_t from, char* out, std::int6
     const auto shown = static_cast<std::int64_t>(m_byteCount);
     from = std::clamp<std::int64_t>(from, 0, shown);
     count = std::clamp<std::int64_t>(count, 0, shown - from);
-    std::copy_n(m_bytes.get() + from, count, out);
+    std::copy_n(m_state.RegionText.data() + from, count, out);
+    for (std::int64_t i = 0; i < count; ++i) {
+        if (out[i] == ' ' && wasZero(static_cast<std::size_t>(from + i))) {
+            out[i] = '\0';
+        }
+    }
     return count;
 }
 
@@ -111,7 +118,8 @@ std::optional<CaretPlace> ShownRegion::caretPlace(std::size_t caret,
     const std::size_t at = std::min(caret, m_byteCount);
     CaretPlace place{fileOffsetOf(at), static_cast<std::int64_t>(selectionLength), {}};
     if (at < m_byteCount) {
-        place.byte = static_cast<std::uint8_t>(m_bytes[at]);
+        place.byte =
+            wasZero(at) ? std::uint8_t{0} : static_cast<std::uint8_t>(m_state.RegionText[at]);
     }
     return place;
 }

@@ -12,16 +12,17 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
-#include <string_view>
 
 namespace tarvel {
 
 // The region as the view shows it: the refresh (ShowRegion), the region's bytes as they were read
-// kept beside the text made of them, where that text starts in the file, and the view's caret in
-// the file. Whatever asks for the shown bytes (the hexadecimal view, the caret's readout, a panel
-// of values) gets them from here, never from the file again: a blank and a zero byte are told
-// apart, and the answer is the region the view shows even while the file changes under it.
+// (the text made of them, and beside it which of its blanks were zero bytes, the only bytes the
+// text does not keep), where that text starts in the file, and the view's caret in the file.
+// Whatever asks for the shown bytes (the hexadecimal view, the caret's readout, a panel of values)
+// gets them from here, never from the file again: a blank and a zero byte are told apart, and the
+// answer is the region the view shows even while the file changes under it.
 class ShownRegion {
 public:
     ShownRegion(RegionState& state, const SourceController& source, ViewPort& view, WorkPort& work,
@@ -36,13 +37,13 @@ public:
     ShownRegion(const ShownRegion&) = delete;
     ShownRegion& operator=(const ShownRegion&) = delete;
 
-    // Makes room for the largest region once, so that refreshes never allocate: the bytes'
-    // buffer, and the view's text beside it. The buffer's pages are touched only by what is read.
+    // Makes room for the largest region once, so that refreshes never allocate: the view's text,
+    // and a bit a byte for its zero bytes, whose pages are touched only by what is read.
     void reserve();
     // Lets the bytes go, as the window closes.
     void release();
 
-    // Reads the region into the bytes' buffer and makes the view's text of them.
+    // Reads the region through the work buffer and makes the view's text of it.
     void refresh();
 
     // The file offset the view's text starts at; 0 before any refresh.
@@ -54,8 +55,6 @@ public:
     std::int64_t fileOffsetOf(std::size_t at) const {
         return m_shownOffset + static_cast<std::int64_t>(at);
     }
-    // The region's bytes as they were read for the view's text, zero bytes included.
-    std::string_view bytes() const { return {m_bytes.get(), m_byteCount}; }
     // The bytes [from, from + count) of the view's text as they are in the file, into `out`: how
     // many there are.
     std::int64_t readShownBytes(std::int64_t from, char* out, std::int64_t count) const;
@@ -68,13 +67,17 @@ public:
     std::optional<CaretPlace> caretPlace() const { return caretPlace(m_caret, m_selection); }
 
 private:
+    // Whether byte `at` of the view's text was a zero byte when it was read.
+    bool wasZero(std::size_t at) const;
+
     RegionState& m_state;
     const SourceController& m_source;
     ViewPort& m_view;
     WorkPort& m_work;
     FollowPort& m_follow;
     ChangeNotice& m_notice;
-    WorkBufferPtr m_bytes;
+    // Whether the byte at 32 * k + j of the text was a zero byte: bit j of m_zeroMasks[k].
+    std::unique_ptr<std::uint32_t[]> m_zeroMasks;
     std::size_t m_byteCount = 0;
     // The file offset the view's text starts at, or -1 before any.
     std::int64_t m_shownOffset = -1;

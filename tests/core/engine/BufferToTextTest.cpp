@@ -75,6 +75,22 @@ TEST(BufferToText, SeesAZeroOrAChangeAtEveryPlaceOfALongText) {
     }
 }
 
+// The zero bytes of a piece are marked a bit a byte, in the blocks of 32 and in the tail alike,
+// and blanks that were blanks stay unmarked; a mask past the piece's last byte is left alone.
+TEST(BufferToText, MarksExactlyTheZeroBytes) {
+    const std::string bytes = std::string("a \0b\0\0 ", 7) + std::string(60, 'x') +
+                              std::string(30, '\0') + std::string("  \0 ", 4);
+    std::string text(bytes.size(), '?');
+    std::uint32_t masks[5] = {0, 0, 0, 0, 0xDEADBEEF};
+    BufferToText(bytes.data(), bytes.size(), text, 0, masks);
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        SCOPED_TRACE(at);
+        EXPECT_EQ(((masks[at / 32] >> (at % 32)) & 1U) != 0, bytes[at] == '\0');
+        EXPECT_EQ(text[at], bytes[at] == '\0' ? ' ' : bytes[at]);
+    }
+    EXPECT_EQ(masks[4], 0xDEADBEEF);
+}
+
 TEST(hexLabelText, FormsByRange) {
     const struct {
         std::int64_t value;

@@ -42,7 +42,7 @@ TEST_F(ShownRegionTest, ZeroBytesAndBlanksAreToldApart) {
     sizeEdit().setValue(12);
     offsetEdit().setValue(1);
     ASSERT_EQ(engine.shownOffset(), 1);
-    EXPECT_EQ(engine.shown().bytes(), bytes.substr(1, 12));
+    EXPECT_EQ(shownBytes(0, 12), bytes.substr(1, 12));
     std::string out(20, '?');
     ASSERT_EQ(engine.readShownBytes(0, out.data(), 20), 12);
     EXPECT_EQ(out.substr(0, 12), bytes.substr(1, 12));
