@@ -22,7 +22,10 @@ void ShownRegion::reserve() {
 
 void ShownRegion::release() {
     m_zeroMasks.reset();
-    m_byteCount = 0;
+}
+
+std::size_t ShownRegion::shownCount() const {
+    return m_zeroMasks ? m_state.RegionText.size() : 0;
 }
 
 bool ShownRegion::wasZero(std::size_t at) const {
@@ -81,7 +84,6 @@ void ShownRegion::refresh() {
     }
     const std::size_t shown = got > 0 ? static_cast<std::size_t>(got) : 0;
     text.resize(shown);
-    m_byteCount = shown;
     // Only a region that still starts where the view's text does keeps the reader's place: one
     // that a shrink pulled back is another stretch of the file, shown from its top as any region
     // the user chooses.
@@ -98,7 +100,7 @@ void ShownRegion::refresh() {
 }
 
 std::int64_t ShownRegion::readShownBytes(std::int64_t from, char* out, std::int64_t count) const {
-    const auto shown = static_cast<std::int64_t>(m_byteCount);
+    const auto shown = static_cast<std::int64_t>(shownCount());
     from = std::clamp<std::int64_t>(from, 0, shown);
     count = std::clamp<std::int64_t>(count, 0, shown - from);
     std::copy_n(m_state.RegionText.data() + from, count, out);
@@ -115,9 +117,10 @@ std::optional<CaretPlace> ShownRegion::caretPlace(std::size_t caret,
     if (!m_state.FileOpened || !showsAny()) {
         return std::nullopt;
     }
-    const std::size_t at = std::min(caret, m_byteCount);
+    const std::size_t count = shownCount();
+    const std::size_t at = std::min(caret, count);
     CaretPlace place{fileOffsetOf(at), static_cast<std::int64_t>(selectionLength), {}};
-    if (at < m_byteCount) {
+    if (at < count) {
         place.byte =
             wasZero(at) ? std::uint8_t{0} : static_cast<std::uint8_t>(m_state.RegionText[at]);
     }

@@ -67,6 +67,8 @@ public:
     std::optional<CaretPlace> caretPlace() const { return caretPlace(m_caret, m_selection); }
 
 private:
+    // How many bytes the region shown holds: the view's text's, none once the bytes are let go.
+    std::size_t shownCount() const;
     // Whether byte `at` of the view's text was a zero byte when it was read.
     bool wasZero(std::size_t at) const;
 
@@ -78,7 +80,6 @@ private:
     ChangeNotice& m_notice;
     // Whether the byte at 32 * k + j of the text was a zero byte: bit j of m_zeroMasks[k].
     std::unique_ptr<std::uint32_t[]> m_zeroMasks;
-    std::size_t m_byteCount = 0;
     // The file offset the view's text starts at, or -1 before any.
     std::int64_t m_shownOffset = -1;
     std::size_t m_caret = 0;

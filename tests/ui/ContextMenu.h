@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QString>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -35,6 +36,16 @@ inline void withContextMenu(QWidget* target, QWidget* window,
     QApplication::sendEvent(target, &event);
     EXPECT_TRUE(opened);
     QApplication::setActiveWindow(window);
+}
+
+// The item of `menu` whose text is `text`, or null.
+inline QAction* itemNamed(const QMenu& menu, const QString& text) {
+    for (QAction* action : menu.actions()) {
+        if (action->text() == text) {
+            return action;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace tarvel::test

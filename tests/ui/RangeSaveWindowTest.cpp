@@ -58,13 +58,11 @@ protected:
     }
 
     static QAction* itemNamed(QMenu& menu, const char* text) {
-        for (QAction* action : menu.actions()) {
-            if (action->text() == QString::fromUtf8(text)) {
-                return action;
-            }
+        QAction* const item = test::itemNamed(menu, QString::fromUtf8(text));
+        if (item == nullptr) {
+            ADD_FAILURE() << "no item " << text;
         }
-        ADD_FAILURE() << "no item " << text;
-        return nullptr;
+        return item;
     }
 
     // Whether the item is enabled, as the menu shows it now.

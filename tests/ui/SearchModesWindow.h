@@ -93,13 +93,11 @@ protected:
     }
 
     static QAction* itemNamed(QMenu& menu, const char* text) {
-        for (QAction* action : menu.actions()) {
-            if (action->text() == QString::fromUtf8(text)) {
-                return action;
-            }
+        QAction* const item = test::itemNamed(menu, QString::fromUtf8(text));
+        if (item == nullptr) {
+            ADD_FAILURE() << "no item " << text;
         }
-        ADD_FAILURE() << "no item " << text;
-        return nullptr;
+        return item;
     }
 
     // Chooses an item of the search field's menu as the keyboard does: it is highlighted and

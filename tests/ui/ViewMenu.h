@@ -19,15 +19,6 @@ inline void withViewMenu(RegionView* view, const std::function<void(QMenu&)>& in
     withContextMenu(view->viewport(), view->window(), inMenu);
 }
 
-inline QAction* itemNamed(const QMenu& menu, const QString& text) {
-    for (QAction* action : menu.actions()) {
-        if (action->text() == text) {
-            return action;
-        }
-    }
-    return nullptr;
-}
-
 // Chooses `item` of the submenu "Вид"; gives the item that was checked before.
 inline QString chooseView(RegionView* view, const QString& item) {
     QString checked;
